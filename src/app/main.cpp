@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("Brindlemoor: no window yet");
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The one error type of the program. A command that meets it stops before it changes anything
+// more; the menu dispatcher reports it in an "Error" message and the Debug window, and the program
+// goes on with its data intact.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace bm {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed file operation: the message names the error and the file.
+inline Error fileError(const std::string& what, const std::string& file) {
+    return Error(what + ": " + file);
+}
+
+}  // namespace bm

@@ -1,0 +1,1 @@
+// Land class generation.

@@ -1,0 +1,1 @@
+// Map view: start-up, menus, rendering, mouse handling and editing.

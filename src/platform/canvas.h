@@ -1,0 +1,40 @@
+// The map window's drawing surface, in canvas pixels ((0,0) top left, x east, y south).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// 0xRRGGBB.
+using Rgb = std::uint32_t;
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Every pixel black (the background; the program never changes it).
+    virtual void clear() = 0;
+    // Rectangle between two corner pixels, both included; what lies outside the canvas is clipped.
+    virtual void fillRect(int x0, int y0, int x1, int y1, Rgb colour) = 0;
+    // Solid one-pixel line from (x0,y0) to (x1,y1), both ends included, clipped to the canvas.
+    virtual void drawLine(int x0, int y0, int x1, int y1, Rgb colour) = 0;
+    // Draws a bitmap file at its own size with its top left corner at (x, y). A missing or unreadable
+    // file draws nothing and returns false. Implementations may cache decoded files by name.
+    virtual bool drawBitmapFile(const std::string& path, int x, int y) = 0;
+
+    // Saves the rectangle (both corners included) as a true-colour BMP file, replacing it.
+    virtual bool saveBitmap(const std::string& path, int x0, int y0, int x1, int y1) = 0;
+    // Loads a bitmap file onto the canvas with its top left corner at (x, y).
+    virtual bool loadBitmap(const std::string& path, int x, int y) = 0;
+    // Colour of one pixel; 0 outside the canvas.
+    virtual Rgb pixel(int x, int y) const = 0;
+
+    // Drawing is finished: show it.
+    virtual void present() = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// A canvas held in a QImage; the Qt map window shows it, the scripted platform keeps it.
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include "platform/canvas.h"
+
+namespace platform {
+
+class ImageCanvas : public Canvas {
+public:
+    ImageCanvas() = default;
+    void resize(int width, int height);
+    const QImage& image() const { return image_; }
+
+    int width() const override { return image_.width(); }
+    int height() const override { return image_.height(); }
+    void clear() override;
+    void fillRect(int x0, int y0, int x1, int y1, Rgb colour) override;
+    void drawLine(int x0, int y0, int x1, int y1, Rgb colour) override;
+    bool drawBitmapFile(const std::string& path, int x, int y) override;
+    bool saveBitmap(const std::string& path, int x0, int y0, int x1, int y1) override;
+    bool loadBitmap(const std::string& path, int x, int y) override;
+    Rgb pixel(int x, int y) const override;
+    void present() override;
+
+    // Called by present(); the Qt map window repaints itself from it.
+    void setOnPresent(std::function<void()> f) { onPresent_ = std::move(f); }
+
+private:
+    QImage image_;
+    QHash<QString, QImage> bitmapCache_;  // texture bitmaps, decoded once
+    std::function<void()> onPresent_;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Dialog templates as data: every dialog the program shows, with its controls at their
+// dialog-unit positions. The Qt platform builds widgets from them; the scripted platform uses
+// them for defaults and radio groups.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace resources {
+
+enum class ControlKind { PushButton, EditBox, StaticText, CheckBox, RadioButton, ListBox, Frame };
+
+enum ControlFlags : unsigned {
+    kDefault = 1u << 0,     // default push button (Enter)
+    kDisabled = 1u << 1,    // disabled when the dialog opens
+    kSorted = 1u << 2,      // list box keeps its lines in text order
+    kReadOnly = 1u << 3,    // edit box that can't be typed into
+    kGroupStart = 1u << 4,  // first radio button of a group (a group runs to the next start)
+    kCentred = 1u << 5,     // centred text
+    kHScroll = 1u << 6,     // edit box scrolls horizontally
+};
+
+struct ControlTemplate {
+    ControlKind kind;
+    int id;                 // -1 for controls without an id
+    std::string label;
+    int x, y, width, height;    // dialog units
+    unsigned flags = 0;
+};
+
+struct DialogTemplate {
+    int id;
+    std::string title;
+    int width, height;      // dialog units
+    std::vector<ControlTemplate> controls;
+};
+
+// nullptr for an unknown id.
+const DialogTemplate* findDialog(int id);
+const std::vector<DialogTemplate>& allDialogs();
+
+// Adds every control of the template that `values` does not hold yet, with its template state.
+void fillDefaults(int templateId, platform::ControlValues& values);
+// Sets a check box or radio button; checking a radio button clears the others of its group.
+void setChecked(int templateId, platform::ControlValues& values, int controlId, bool checked);
+
+}  // namespace resources

@@ -1,0 +1,155 @@
+// Everything the program keeps between commands, in one object that main() owns and every
+// command takes by reference. Fixed sizes throughout: nothing here grows per square.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "tile/random.h"
+
+namespace bm {
+
+inline constexpr int kGridSize = 256;
+inline constexpr int kSquareCount = kGridSize * kGridSize;
+inline constexpr float kNoTileNorth = 500.0f;        // north edge meaning "no tile"
+inline constexpr float kSquareWidth = 0.0147059f;    // degrees of longitude per square
+inline constexpr float kSquareHeight = 0.0110295f;   // degrees of latitude per square
+inline constexpr std::int32_t kNotSampled = -9998;   // elevation layer: not sampled
+inline constexpr std::int32_t kSeaElevation = -9999; // elevation data's value for sea
+
+// Square (column, row), both 1..256, column fastest: the order of memory and of every file.
+inline constexpr int squareIndex(int column, int row) { return (row - 1) * kGridSize + (column - 1); }
+inline constexpr bool inGrid(int column, int row) {
+    return column >= 1 && column <= kGridSize && row >= 1 && row <= kGridSize;
+}
+
+struct TileFrame {
+    float north = kNoTileNorth;
+    float west = 0.0f;
+    float south = 0.0f;
+    float east = 0.0f;
+    float squareWidth = 0.0f;
+    float squareHeight = 0.0f;
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    bool hasTile() const { return north != kNoTileNorth; }
+};
+
+struct StartTile {
+    float north = 50.625f;
+    float west = 7.5f;
+    std::int32_t column = 3;
+    std::int32_t row = 18;
+};
+
+struct ClassGrid {
+    std::array<std::uint8_t, kSquareCount> cells{};
+    std::uint8_t& at(int column, int row) { return cells[static_cast<std::size_t>(squareIndex(column, row))]; }
+    std::uint8_t at(int column, int row) const { return cells[static_cast<std::size_t>(squareIndex(column, row))]; }
+    // Stores the low 8 bits of a class value.
+    void set(int column, int row, int value) { at(column, row) = static_cast<std::uint8_t>(value & 0xFF); }
+};
+
+// Work layers 1..8.
+enum LayerId : int {
+    kForestLayer = 1, kCountLayer2 = 2, kCityLayer = 3, kCountLayer4 = 4,
+    kLandLayer = 5, kWaterLayer = 6, kElevationLayer = 7, kVegetationLayer = 8,
+};
+
+struct WorkLayers {
+    using Layer = std::array<std::int32_t, kSquareCount>;
+    std::array<Layer, 8> layers{};
+    Layer& layer(int id) { return layers[static_cast<std::size_t>(id - 1)]; }
+    const Layer& layer(int id) const { return layers[static_cast<std::size_t>(id - 1)]; }
+    std::int32_t& at(int id, int column, int row) { return layer(id)[static_cast<std::size_t>(squareIndex(column, row))]; }
+    std::int32_t at(int id, int column, int row) const { return layer(id)[static_cast<std::size_t>(squareIndex(column, row))]; }
+};
+
+struct Characteristics {
+    float cityConstant = 0.12f;
+    float woodConstant = 0.12f;
+    float palmLimit = 0.0f;
+    float equivHeight = 100.0f;
+    bool greatLakes = false;
+    bool coastUsgsOnly = false;
+    bool redRocks = false;
+    bool meadowTypeGrass = false;
+};
+
+// Square size and zoom state of the map window.
+struct ViewState {
+    std::int32_t squareSize = 2;
+    float zoom = 0.0f;   // 0 whole tile, 1..4 the NW, NE, SW, SE quarter
+};
+
+// Preferences kept in the settings file, and the loaded scenery overlay.
+struct Settings {
+    std::string overlayFileName = "Sceneprobe.SCA";   // up to 120 characters
+    bool overlayOn = false;
+    std::vector<std::string> overlayLines;            // the loaded lines (count = size), 80 characters each
+};
+
+// State of the editors that lives between mouse events and commands.
+struct EditState {
+    std::int32_t lastPickedClass = 256;    // 256: none
+    bool editLogNoTileNoted = false;       // "no tile name" said once in the Debug window
+    // Rectangle corners (0 = not set) and the other editor state are added by the editors.
+    std::int32_t corner1Column = 0, corner1Row = 0, corner2Column = 0, corner2Row = 0;
+    std::int32_t cornerCount = 0;
+};
+
+// State the generator keeps from one use to the next.
+struct GeneratorState {
+    std::int32_t fillMode = 0;                 // new-file dialog's fill mode
+    std::array<bool, 32> sources{};            // new-file dialog's source selection
+    std::int32_t workingElevation = 0;         // carried from square to square and between generations
+    std::int32_t ruleResult = 0;               // likewise
+    float forestMaximum = 0.0f;                // set by each classification pass
+    std::string elevationDir;                  // elevation tile directory ("" = working directory)
+};
+
+struct Program {
+    Program(platform::Window& w, platform::Dialogs& d, platform::System& s) : window(w), dialogs(d), system(s) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    platform::Window& window;
+    platform::Dialogs& dialogs;
+    platform::System& system;
+
+    TileFrame frame;
+    std::string tileName;                      // empty until a tile was read or created
+    StartTile startTile;
+    ClassGrid grid;
+    WorkLayers layers;
+    bool elevationLoaded = false;
+    bool useGeoData = false;
+    bool coastClassSelector = false;
+    std::array<std::int32_t, 257> replacement{};   // entries 1..255 used
+    Ranmar random;
+    Characteristics characteristics;
+    ViewState view;
+    Settings settings;
+    EditState edit;
+    GeneratorState generator;
+
+    // Repaint of the map window, set by the map view at start-up (tile/ and generator/ reach it here).
+    std::function<void()> draw;
+    void repaint() { if (draw) draw(); }
+
+    // A free-text line to the Debug window: one blank, then the text.
+    void debugText(const std::string& text) { window.debugLine(" " + text); }
+    // The mended orderly stop: an "Error" message naming the error, the same line in the Debug window.
+    void reportError(const std::string& message) {
+        debugText(message);
+        window.messageBox("Error", message);
+    }
+};
+
+}  // namespace bm

@@ -1,0 +1,26 @@
+// Conversions between positions and squares, and the tile name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tile/program.h"
+
+namespace bm {
+
+// Position (radians, east and north positive) to the square of the current tile that holds it;
+// 1..256 inside the grid, anything else outside (a result above 256 comes back as 0).
+void COOR2TEX(const TileFrame& frame, double longitude, double latitude, std::int32_t& column, std::int32_t& row);
+
+// Square to the position of its centre, in degrees (not radians).
+void TEX2COOR(const TileFrame& frame, std::int32_t column, std::int32_t row, double& longitude, double& latitude);
+
+// "VMR", column in two digits, N (row above 0) or S, absolute row in two digits.
+std::string tileNameFor(std::int32_t column, std::int32_t row);
+
+// Float to 32-bit integer, truncating toward zero; a value that is not finite or beyond the
+// 32-bit range gives INT32_MIN (out of every range, shown as asterisks).
+std::int32_t truncToInt(float value);
+std::int32_t truncToInt(double value);
+
+}  // namespace bm

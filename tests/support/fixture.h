@@ -1,0 +1,42 @@
+// Test support: a fresh Program on the scripted platform, run in a temporary working directory.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/scripted/scripted_platform.h"
+#include "tile/program.h"
+
+namespace bmtest {
+
+// Makes a new empty directory and makes it the working directory; restores and removes it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// A Program with scripted window, dialogs and system, in its own temporary working directory.
+struct Env {
+    TempDir dir;
+    platform::ScriptedWindow window;
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedSystem system;
+    std::unique_ptr<bm::Program> program;
+    Env();
+    bm::Program& p() { return *program; }
+};
+
+// Whole file as bytes ("" when missing).
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace bmtest
