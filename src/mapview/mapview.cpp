@@ -1,1 +1,0 @@
-// Map view: start-up, menus, rendering, mouse handling and editing.

@@ -1,0 +1,18 @@
+// File > Read and its tile selection dialog; the tile stepping shared with the position dialog.
+#pragma once
+
+#include <string>
+
+#include "tile/program.h"
+
+namespace bm {
+
+void READBIN(Program& program);
+
+// True when a file of this name is found in the working directory.
+bool FILEEXIST(Program& program, const std::string& name);
+
+// Applies one stepping button (1004 West ... 1033 "10 South") to the tile frame; other ids do nothing.
+void stepTile(TileFrame& frame, int buttonId);
+
+}  // namespace bm
