@@ -1,8 +1,12 @@
-// The edit log (tile name + ".frc"): one record of column, row and class per square changed by hand.
+// The edit log (tile name + ".frc"): one record of column, row and class per square changed by
+// hand, so that a later regeneration of the tile can replay the edits. Records are 12 columns:
+// column, row and class, each right-aligned in 4; nothing else is ever written to the file.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tile/program.h"
@@ -12,14 +16,34 @@ namespace bm {
 struct EditRecord {
     std::int32_t column = 0;
     std::int32_t row = 0;
-    std::int32_t cls = 0;
+    std::int32_t cls = 0;   // as written; the grid takes its low 8 bits
+    bool operator==(const EditRecord&) const = default;
 };
 
-// Opens the tile's edit log for appending, writes one record and closes it again. With no tile
-// name, writes nothing and says so once in the Debug window. Throws bm::Error naming the file.
-void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
+// The tile's edit log file name ("" while no tile was created or read).
+std::string editLogName(const Program& program);
 
-// The records of an edit log, in order, up to the first line that does not read.
+// One record line without its line ending; a value too wide for its 4 columns becomes "****".
+std::string formatEditRecord(const EditRecord& record);
+// A line as a record: columns 1-4, 5-8, 9-12, blanks ignored, a short line padded with blanks,
+// anything after column 12 ignored. nullopt when a field does not read as a whole number.
+std::optional<EditRecord> parseEditRecord(std::string_view line);
+
+// Opens the tile's edit log for appending (creating it when missing), writes one record and
+// closes it again. With no tile name (nothing created or read yet), writes nothing and says so
+// once in the Debug window. Throws bm::Error naming the file when it cannot be opened or written.
+void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
+// The same for a batch: the log is opened once before and closed once after the records, and is
+// opened (so created when missing) also when there are no records.
+void appendEditRecords(Program& program, const std::vector<EditRecord>& records);
+
+// The records of an edit log, in file order, up to the first line that does not read (the lines
+// before it stay valid, the rest is ignored). A missing file has no records. Records whose square
+// lies outside the grid are returned too: applying them skips them.
 std::vector<EditRecord> readEditLog(const std::string& path);
+
+// Replays records onto the grid in order (a later record for a square wins); a record whose
+// column or row lies outside 1..256 changes nothing.
+void applyEditLog(ClassGrid& grid, const std::vector<EditRecord>& records);
 
 }  // namespace bm

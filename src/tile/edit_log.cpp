@@ -1,0 +1,78 @@
+#include "tile/edit_log.h"
+
+#include <fstream>
+
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/text_file.h"
+
+namespace bm {
+
+namespace {
+
+constexpr int kFieldWidth = 4;
+constexpr std::size_t kRecordWidth = 3 * kFieldWidth;
+
+// False (after saying so once) when there is no tile name to log under.
+bool canLog(Program& program) {
+    if (!program.tileName.empty()) return true;
+    if (!program.edit.editLogNoTileNoted) {
+        program.edit.editLogNoTileNoted = true;
+        program.debugText("No tile created or read yet: edits are not written to an edit log");
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string editLogName(const Program& program) {
+    return program.tileName.empty() ? std::string() : program.tileName + ".frc";
+}
+
+std::string formatEditRecord(const EditRecord& record) {
+    return formatInt(record.column, kFieldWidth) + formatInt(record.row, kFieldWidth) +
+           formatInt(record.cls, kFieldWidth);
+}
+
+std::optional<EditRecord> parseEditRecord(std::string_view line) {
+    std::string padded = fitWidth(line, kRecordWidth);
+    std::string_view text(padded);
+    auto column = parseInt(text.substr(0, kFieldWidth));
+    auto row = parseInt(text.substr(kFieldWidth, kFieldWidth));
+    auto cls = parseInt(text.substr(2 * kFieldWidth, kFieldWidth));
+    if (!column || !row || !cls) return std::nullopt;
+    return EditRecord{*column, *row, *cls};
+}
+
+void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls) {
+    appendEditRecords(program, {EditRecord{column, row, cls}});
+}
+
+void appendEditRecords(Program& program, const std::vector<EditRecord>& records) {
+    if (!canLog(program)) return;
+    const std::string path = editLogName(program);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) throw fileError("Cannot open the edit log for appending", path);
+    for (const auto& record : records) out << formatEditRecord(record) << "\r\n";
+    out.close();
+    if (!out) throw fileError("Cannot write the edit log", path);
+}
+
+std::vector<EditRecord> readEditLog(const std::string& path) {
+    std::vector<EditRecord> records;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return records;
+    while (auto line = readTextLine(in)) {
+        auto record = parseEditRecord(*line);
+        if (!record) break;
+        records.push_back(*record);
+    }
+    return records;
+}
+
+void applyEditLog(ClassGrid& grid, const std::vector<EditRecord>& records) {
+    for (const auto& r : records)
+        if (inGrid(r.column, r.row)) grid.set(r.column, r.row, r.cls);
+}
+
+}  // namespace bm
