@@ -102,16 +102,40 @@ struct EditState {
     // Rectangle corners (0 = not set) and the other editor state are added by the editors.
     std::int32_t corner1Column = 0, corner1Row = 0, corner2Column = 0, corner2Row = 0;
     std::int32_t cornerCount = 0;
+    bool appendToFrc = false;              // global change: "Append to frc" as last confirmed
+    std::int32_t transparentHeight = 2000; // Transparent Mountains: metres, as last confirmed
+};
+
+// Indices into GeneratorState::sources: the 21 source readers in their reading order (0..18 the text
+// tables, then the land cover image and the vegetation list), then the "USGS" and "Read Force" boxes.
+inline constexpr int kTextTableCount = 19;            // sources 0..18
+inline constexpr int kSourceLandCover = 19;
+inline constexpr int kSourceVegetation = 20;
+inline constexpr int kSourceUsgs = 21;
+inline constexpr int kSourceReadForce = 22;
+
+// The loaded elevation tile: header values as the last loads set them, and the raster of
+// 4800 x 6000 samples in metres, rows north to south, column fastest (empty = all 0, never read).
+struct ElevationTile {
+    std::int32_t nrows = 0;
+    std::int32_t ncols = 0;
+    float ulxmap = 0.0f;
+    float ulymap = 0.0f;
+    float xdim = 0.0f;
+    float ydim = 0.0f;
+    std::vector<std::int16_t> raster;
 };
 
 // State the generator keeps from one use to the next.
 struct GeneratorState {
     std::int32_t fillMode = 0;                 // new-file dialog's fill mode
-    std::array<bool, 32> sources{};            // new-file dialog's source selection
-    std::int32_t workingElevation = 0;         // carried from square to square and between generations
-    std::int32_t ruleResult = 0;               // likewise
+    std::array<bool, 32> sources{};            // new-file dialog's source selection (kSource... indices)
+    float workingElevation = 0.0f;             // metres; carried from square to square and between generations
+    std::int32_t ruleResult = 0;               // class argument of the rule calls; carried likewise
     float forestMaximum = 0.0f;                // set by each classification pass
     std::string elevationDir;                  // elevation tile directory ("" = working directory)
+    bool elevationDirRead = false;             // BRINDLEMOOR_ELEVATION_DIR looked at (once per run)
+    ElevationTile elevation;
 };
 
 struct Program {

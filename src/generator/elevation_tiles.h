@@ -1,0 +1,42 @@
+// Elevation tiles: 4800 x 6000 samples of 30 arc seconds in the elevation tile directory, each as a
+// text header "<stem>.hdr" and a big-endian 16-bit raster "<stem>.dem".
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+
+#include "tile/program.h"
+
+namespace bm {
+
+inline constexpr int kDemColumns = 4800;
+inline constexpr int kDemRows = 6000;
+inline constexpr std::int64_t kDemBytes = std::int64_t{kDemColumns} * kDemRows * 2;
+
+// BRINDLEMOOR_ELEVATION_DIR, or "" (the working directory) when it is not set.
+std::string elevationDirFromEnvironment();
+
+// The elevation tile directory; looks at the environment the first time it is needed.
+const std::string& elevationDirectory(GeneratorState& generator);
+
+// Stem of the elevation tile that holds the tile with this west and north edge ("W160N65"), or
+// nullopt when none does.
+std::optional<std::string> elevationTileStem(float west, float north);
+
+// Reads header lines into `header` (only the fields whose key appears; the last line wins).
+// Throws bm::Error naming `fileName` on a value that does not read; `header` is then unchanged.
+void readElevationHeader(std::istream& in, ElevationTile& header, const std::string& fileName);
+
+// Loads the elevation tile of the current tile frame: header, and the raster when NCOLS is 4800.
+// No tile for the position: one line on standard output, nothing read. Missing files are created
+// empty. Throws bm::Error naming the file on an unreadable header value or a raster shorter than
+// 57,600,000 bytes; header and raster are then unchanged (the created files stay).
+void USGS(Program& program);
+
+// Elevation at the centre of square (column, row), 1..256, from the loaded tile; `elevation` is
+// left as passed when the centre is not covered (or no header with positive steps was read).
+void MESH(const Program& program, std::int32_t column, std::int32_t row, float& elevation);
+
+}  // namespace bm

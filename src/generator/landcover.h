@@ -1,0 +1,30 @@
+// The global land cover image: 21600 rows of 43200 one-byte categories, 1/120 degree per pixel,
+// from 90 N and 180 W; each category adds its weights to the square a pixel lands in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tile/program.h"
+#include "tile/random.h"
+
+namespace bm {
+
+inline constexpr std::int32_t kLandCoverColumns = 43200;
+inline constexpr std::int32_t kLandCoverRows = 21600;
+inline constexpr std::int64_t kLandCoverBytes = std::int64_t{kLandCoverColumns} * kLandCoverRows;
+inline constexpr std::uint8_t kWaterBodies = 16;   // skipped without conversion or draw
+
+// 32-bit layer arithmetic: a sum formed exactly and clamped once to the 32-bit range.
+std::int32_t clampedSum(std::int64_t value);
+
+// Applies the rule of category g to square (column, row), drawing 0 to 2 numbers.
+void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random);
+
+// Reads the image rows from the top down to the first row south of the tile, applying every
+// pixel that lands in the tile. Only the pixels that can land in the tile are read. Throws
+// bm::Error naming the file when the image is shorter than those rows or a read fails; the
+// layers are then unchanged and nothing was drawn.
+void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& layers, RandomStream& random);
+
+}  // namespace bm
