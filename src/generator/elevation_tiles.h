@@ -27,7 +27,7 @@ std::optional<std::string> elevationTileStem(float west, float north);
 
 // Reads header lines into `header` (only the fields whose key appears; the last line wins).
 // Throws bm::Error naming `fileName` on a value that does not read; `header` is then unchanged.
-void readElevationHeader(std::istream& in, ElevationTile& header, const std::string& fileName);
+void readElevationHeader(std::istream& in, ElevationHeader& header, const std::string& fileName);
 
 // Loads the elevation tile of the current tile frame: header, and the raster when NCOLS is 4800.
 // No tile for the position: one line on standard output, nothing read. Missing files are created

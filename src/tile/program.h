@@ -114,15 +114,20 @@ inline constexpr int kSourceVegetation = 20;
 inline constexpr int kSourceUsgs = 21;
 inline constexpr int kSourceReadForce = 22;
 
-// The loaded elevation tile: header values as the last loads set them, and the raster of
-// 4800 x 6000 samples in metres, rows north to south, column fastest (empty = all 0, never read).
-struct ElevationTile {
+// Header values of the elevation tile as the last loads set them.
+struct ElevationHeader {
     std::int32_t nrows = 0;
     std::int32_t ncols = 0;
-    float ulxmap = 0.0f;
+    float ulxmap = 0.0f;   // degrees: longitude of raster column 1, latitude of raster row 1
     float ulymap = 0.0f;
-    float xdim = 0.0f;
+    float xdim = 0.0f;     // degrees from one column (row) to the next
     float ydim = 0.0f;
+};
+
+// The loaded elevation tile: its header and the raster of 4800 x 6000 samples in metres, rows
+// north to south, column fastest (empty = never read, all 0).
+struct ElevationTile {
+    ElevationHeader header;
     std::vector<std::int16_t> raster;
 };
 
