@@ -17,16 +17,8 @@ void notYet(Program& program, const char* name) { program.debugText(std::string(
 }  // namespace
 
 void READBIN(Program& p) { notYet(p, "Read"); }
-void WRITEBIN(Program& p) { notYet(p, "Write"); }
 void WRITERES(Program& p) { notYet(p, "Write & Resample"); }
 void GOCO(Program& p) { notYet(p, "Where am I?"); }
-void NEWBIN(Program& p) { notYet(p, "Create new file"); }
-void CLOSE0(Program& p) { notYet(p, "Close"); }
-void ZOOM0(Program& p) { notYet(p, "Zoom"); }
-void ZOOM1(Program& p) { notYet(p, "Zoom"); }
-void ZOOM2(Program& p) { notYet(p, "Zoom"); }
-void ZOOM3(Program& p) { notYet(p, "Zoom"); }
-void ZOOM4(Program& p) { notYet(p, "Zoom"); }
 void GLOBC(Program& p) { notYet(p, "Global change"); }
 void STATISTIC(Program& p) { notYet(p, "Statistic"); }
 void EXP(Program& p) { notYet(p, "Export Image"); }
@@ -38,10 +30,6 @@ void WETER(Program& p) { notYet(p, "Greener plains"); }
 void NOPALM(Program& p) { notYet(p, "No palms"); }
 void TRANSSEA(Program& p) { notYet(p, "Transparent Sea"); }
 void TRANSMOUNT(Program& p) { notYet(p, "Transparent Mountains"); }
-void PREFER(Program& p) { notYet(p, "Preferences"); }
-void CHTEX(Program& p, std::int32_t, std::int32_t, int) { notYet(p, "Square editor"); }
-void LEFTC(Program& p, std::int32_t, std::int32_t) { notYet(p, "Rectangle editor"); }
 void EDITKIT(Program& p, std::int32_t, std::int32_t, int) { notYet(p, "Layer editor"); }
-void drawOverlay(Program&) {}
 
 }  // namespace bm
