@@ -1,0 +1,122 @@
+#include "generator/source_readers.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/error.h"
+#include "common/fields.h"
+#include "common/text_file.h"
+#include "generator/landcover.h"
+#include "tile/tile_model.h"
+
+namespace bm {
+
+const std::array<SourceFile, 21> kSourceFiles = {{
+    {1010, "Textenc.dat", "Reading Encarta Text"},
+    {1009, "Text.dat", "Reading Text"},
+    {1012, "Textbw.dat", "Reading Textbw"},
+    {1013, "Textbays.dat", "Reading Textbays"},
+    {1014, "Textbayw.dat", "Reading Textbayw"},
+    {1015, "TextNord.dat", "Reading TextNord"},
+    {1016, "Textnrws.dat", "Reading Textnrws"},
+    {1028, "TextSH.dat", "Reading TextSH"},
+    {1029, "TextOst.dat", "Reading TextOst"},
+    {1035, "TextIber.dat", "Reading TextIber"},
+    {1036, "TextFrance.dat", "Reading TextFrance"},
+    {1038, "TextGB.dat", "Reading TextGB"},
+    {1039, "TextIt.dat", "Reading TextIt"},
+    {1040, "TextAfr.dat", "Reading TextAfr"},
+    {1043, "TextMe.dat", "Reading TextMe"},
+    {1044, "TextEuro.dat", "Reading TextEuro"},
+    {1047, "TextUSAw.dat", "Reading TextUSAw"},
+    {1045, "TextUsae.dat", "Reading TextUSAe"},
+    {1046, "TextUSAc.dat", "Reading TextUSAc"},
+    {1054, "gusgs2_0ll.img", "Reading LL"},
+    {1037, "Veg.txt", "Reading Vegetation"},
+}};
+
+namespace {
+
+constexpr int kCountFields = 6;
+
+// One record: position in radians (implied eight decimals) and up to six 5-column integers.
+struct Record {
+    double longitude = 0.0;
+    double latitude = 0.0;
+    std::array<std::int32_t, kCountFields> counts{};
+};
+
+// The record of `line` with its first `countFields` counts, or nullopt when a field does not read.
+std::optional<Record> readRecord(const std::string& raw, int countFields) {
+    const std::string line = fitWidth(raw, 24 + 5 * kCountFields);
+    const std::string_view view(line);
+    const auto longitude = parseDouble(view.substr(0, 12), 8);
+    const auto latitude = parseDouble(view.substr(12, 12), 8);
+    if (!longitude || !latitude) return std::nullopt;
+    Record record{*longitude, *latitude, {}};
+    for (int k = 0; k < countFields; ++k) {
+        const auto count = parseInt(view.substr(static_cast<std::size_t>(24 + 5 * k), 5));
+        if (!count) return std::nullopt;
+        record.counts[static_cast<std::size_t>(k)] = *count;
+    }
+    return record;
+}
+
+// Reads records until the end or the first unreadable one, handing each that lands in the tile
+// to `apply` with its square.
+template <typename Apply>
+void forEachRecordInTile(std::istream& in, const TileFrame& frame, int countFields, Apply apply) {
+    while (auto line = readTextLine(in)) {
+        const auto record = readRecord(*line, countFields);
+        if (!record) return;
+        std::int32_t i = 0, j = 0;
+        COOR2TEX(frame, record->longitude, record->latitude, i, j);
+        if (inGrid(i, j)) apply(*record, i, j);
+    }
+}
+
+}  // namespace
+
+void addTextTable(std::istream& in, const TileFrame& frame, WorkLayers& layers) {
+    forEachRecordInTile(in, frame, kCountFields, [&](const Record& record, int i, int j) {
+        for (int k = 0; k < kCountFields; ++k) {
+            std::int32_t& value = layers.at(kForestLayer + k, i, j);
+            value = clampedSum(std::int64_t{value} + record.counts[static_cast<std::size_t>(k)]);
+        }
+    });
+}
+
+void addVegetationList(std::istream& in, const TileFrame& frame, WorkLayers& layers) {
+    forEachRecordInTile(in, frame, 1, [&](const Record& record, int i, int j) {
+        const std::int32_t code = record.counts[0];
+        layers.at(kVegetationLayer, i, j) = code;
+        for (int ni = i - 1; ni <= i + 1; ++ni) {
+            for (int nj = j - 1; nj <= j + 1; ++nj) {
+                if (!inGrid(ni, nj)) continue;
+                std::int32_t& neighbour = layers.at(kVegetationLayer, ni, nj);
+                if (neighbour == 0) neighbour = code;
+            }
+        }
+    });
+}
+
+void readSources(Program& program, RandomStream& random) {
+    for (std::size_t k = 0; k < kSourceFiles.size(); ++k) {
+        if (!program.generator.sources[k]) continue;
+        const SourceFile& source = kSourceFiles[k];
+        program.debugText(source.debugText);
+        if (static_cast<int>(k) == kSourceLandCover) {
+            readLandCover(source.fileName, program.frame, program.layers, random);
+            continue;
+        }
+        createIfMissing(source.fileName);
+        std::ifstream in(source.fileName, std::ios::binary);
+        if (!in) throw fileError("Cannot open file", source.fileName);
+        if (static_cast<int>(k) == kSourceVegetation) addVegetationList(in, program.frame, program.layers);
+        else addTextTable(in, program.frame, program.layers);
+    }
+}
+
+}  // namespace bm
