@@ -16,9 +16,9 @@ namespace {
 void notYet(Program& program, const char* name) { program.debugText(std::string(name) + ": not yet"); }
 }  // namespace
 
-void READBIN(Program& p) { notYet(p, "Read"); }
 void WRITERES(Program& p) { notYet(p, "Write & Resample"); }
 void GOCO(Program& p) { notYet(p, "Where am I?"); }
+void NEWBIN(Program& p) { notYet(p, "Create new file"); }
 void GLOBC(Program& p) { notYet(p, "Global change"); }
 void STATISTIC(Program& p) { notYet(p, "Statistic"); }
 void EXP(Program& p) { notYet(p, "Export Image"); }

@@ -88,6 +88,12 @@ struct ViewState {
     float zoom = 0.0f;   // 0 whole tile, 1..4 the NW, NE, SW, SE quarter
 };
 
+// Mouse handler state kept from one event to the next.
+struct MouseState {
+    bool awaitingLeftRelease = false;   // after a Shift+left corner: events ignored until the button is up
+    std::string statusTail;             // vegetation and layer fields of the last square inside the grid
+};
+
 // Preferences kept in the settings file, and the loaded scenery overlay.
 struct Settings {
     std::string overlayFileName = "Sceneprobe.SCA";   // up to 120 characters
@@ -164,6 +170,7 @@ struct Program {
     Ranmar random;
     Characteristics characteristics;
     ViewState view;
+    MouseState mouse;
     Settings settings;
     EditState edit;
     GeneratorState generator;

@@ -1,0 +1,73 @@
+#include "mapview/draw.h"
+
+#include <string>
+
+#include "mapview/overlay.h"
+#include "tile/class_catalogue.h"
+
+namespace bm {
+
+namespace {
+
+constexpr platform::Rgb kWhite = 0xFFFFFF;
+
+void drawLegend(platform::Canvas& canvas, int s) {
+    const int x = 256 * s;
+    for (int c = 0; c < 256; ++c) {
+        const int y0 = c * s, y1 = (c + 1) * s - 1;
+        canvas.fillRect(x + 8, y0, x + 19, y1, kColourTable[static_cast<std::size_t>(c)]);
+        if (c % 10 == 0) canvas.fillRect(x + 4, y0, x + 7, y1, kWhite);
+        if (c % 50 == 0) canvas.fillRect(x + 2, y0, x + 7, y1, kWhite);
+    }
+}
+
+// Texture bitmap of a class at (x, y); classes without a stem stay background.
+void drawTexture(platform::Canvas& canvas, int cls, const char* suffix, int x, int y) {
+    if (cls >= static_cast<int>(kTextureNames.size())) return;
+    const std::string& stem = kTextureNames[static_cast<std::size_t>(cls)];
+    if (stem.front() == ' ') return;
+    canvas.drawBitmapFile(stem + suffix, x, y);
+}
+
+}  // namespace
+
+int quarterColumnOffset(float zoom) { return zoom == 2.0f || zoom == 4.0f ? 128 : 0; }
+int quarterRowOffset(float zoom) { return zoom == 3.0f || zoom == 4.0f ? 128 : 0; }
+
+void DRAW(Program& program) {
+    platform::Canvas& canvas = program.window.canvas();
+    const int s = program.view.squareSize;
+    const bool textures = s >= kTextureSquareSize;
+    const ClassGrid& grid = program.grid;
+    canvas.clear();
+    drawLegend(canvas, s);
+
+    if (program.view.zoom == 0.0f) {
+        for (int col = 1; col <= kGridSize; ++col)
+            for (int row = 1; row <= kGridSize; ++row) {
+                const int c = grid.at(col, row);
+                if (textures)
+                    drawTexture(canvas, c, "_4.bmp", 16 * (col - 1), 16 * (row - 1));
+                else
+                    canvas.fillRect((col - 1) * s, (row - 1) * s, col * s - 1, row * s - 1,
+                                    kColourTable[static_cast<std::size_t>(c)]);
+            }
+    } else {
+        const int x0 = quarterColumnOffset(program.view.zoom), y0 = quarterRowOffset(program.view.zoom);
+        const int half = kGridSize / 2;
+        for (int a = 1; a <= half; ++a)
+            for (int b = 1; b <= half; ++b) {
+                const int c = grid.at(x0 + a, y0 + b);
+                if (textures)
+                    drawTexture(canvas, c, "_3.bmp", 32 * (a - 1), 32 * (b - 1));
+                else
+                    canvas.fillRect((2 * a - 2) * s, (2 * b - 2) * s, 2 * a * s - 1, 2 * b * s - 1,
+                                    kColourTable[static_cast<std::size_t>(c)]);
+            }
+    }
+
+    if (program.settings.overlayOn && !program.settings.overlayLines.empty()) drawOverlay(program);
+    canvas.present();
+}
+
+}  // namespace bm

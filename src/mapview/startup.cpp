@@ -1,0 +1,123 @@
+#include "mapview/startup.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/text_file.h"
+#include "generator/new_file.h"
+#include "mapview/commands.h"
+#include "mapview/draw.h"
+#include "mapview/guarded.h"
+#include "mapview/mouse.h"
+#include "mapview/settings.h"
+#include "tile/export.h"
+#include "tile/position_query.h"
+#include "tile/read_command.h"
+#include "tile/tile_files.h"
+
+namespace bm {
+
+namespace {
+
+using Command = void (*)(Program&);
+
+struct MenuItem {
+    const char* text;
+    Command command;   // nullptr: the window layer's own Exit or About
+};
+
+struct MenuSpec {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<MenuSpec>& menuBar() {
+    static const std::vector<MenuSpec> bar = {
+        {"&File",
+         {{"&Create new file", NEWBIN},
+          {"&Read", READBIN},
+          {"&Write", WRITEBIN},
+          {"&Write & Resample", WRITERES},
+          {"&Close", CLOSE0},
+          {"E&xit", nullptr}}},
+        {"&Zoom State",
+         {{"&View all map", ZOOM0},
+          {"&View north west", ZOOM1},
+          {"&View north east", ZOOM2},
+          {"&View south west", ZOOM3},
+          {"&View south east", ZOOM4}}},
+        {"&Action",
+         {{"&Global change", GLOBC},
+          {"&Statistic", STATISTIC},
+          {"&Export Image", EXP},
+          {"&Import Image", IMP},
+          {"&More US like cities", MOUS},
+          {"&Europe cities", LESSUS},
+          {"&Dryer plains", DRYER},
+          {"&Greener plains", WETER},
+          {"&No palms", NOPALM},
+          {"&Transparent Sea", TRANSSEA},
+          {"Transparent &Mountains", TRANSMOUNT}}},
+        {"C&oordinates", {{"&Where am I?", GOCO}}},
+        {"&Help", {{"&About", nullptr}, {"&Preferences", PREFER}}},
+    };
+    return bar;
+}
+
+// A failing command reports its error and leaves the program running.
+std::function<void()> guarded(Program& program, Command command) {
+    return [&program, command] { runGuarded(program, [&] { command(program); }); };
+}
+
+}  // namespace
+
+bool INITIALSETTINGS(Program& program) {
+    // The trace file only shows that start-up got this far; failing to write it stops nothing.
+    runGuarded(program, [] { writeTextFileCrLf("ini.txt", {"  Entered Initialsettings"}); });
+
+    auto& w = program.window;
+    bool appended = true;
+    int menuNumber = 0;
+    for (const MenuSpec& menu : menuBar()) {
+        w.addMenu(menu.title);
+        ++menuNumber;
+        for (const MenuItem& item : menu.items) {
+            const std::string text = item.text;
+            if (item.command)
+                appended = w.addMenuItem(menuNumber, text, guarded(program, item.command));
+            else if (text == "E&xit")
+                appended = w.addExitItem(menuNumber, text);
+            else
+                appended = w.addAboutItem(menuNumber, text);
+        }
+    }
+    program.view.zoom = 0.0f;
+    return appended;
+}
+
+void INIGRAF(Program& program) {
+    auto& w = program.window;
+    const int s = program.view.squareSize;
+    w.setMainWindowSize(std::max(276 * s + 10, 640), 256 * s + 28);
+    w.openDebugWindow();
+    w.openMapWindow(256 * s + 20, 256 * s, kMapTitle);
+    if (!w.mapWindowOpen()) program.debugText("Window could not be created");
+}
+
+void VERDANTIX(Program& program) {
+    program.window.setAboutText(kAboutText);
+    readSettings(program);
+    INIGRAF(program);
+    program.layers.layer(kElevationLayer).fill(kNotSampled);
+    MOUSE(program);
+}
+
+void startProgram(Program& program) {
+    if (!INITIALSETTINGS(program)) program.reportError("The menu bar could not be built");
+    program.draw = [&program] { DRAW(program); };
+    VERDANTIX(program);
+}
+
+}  // namespace bm

@@ -1,0 +1,31 @@
+// Zoom State menu and File > Close.
+#include "mapview/commands.h"
+#include "mapview/draw.h"
+#include "tile/file_menu.h"
+
+namespace bm {
+
+namespace {
+void zoomTo(Program& program, float zoom) {
+    program.view.zoom = zoom;
+    DRAW(program);
+}
+}  // namespace
+
+void ZOOM0(Program& program) { zoomTo(program, 0.0f); }
+void ZOOM1(Program& program) { zoomTo(program, 1.0f); }
+void ZOOM2(Program& program) { zoomTo(program, 2.0f); }
+void ZOOM3(Program& program) { zoomTo(program, 3.0f); }
+void ZOOM4(Program& program) { zoomTo(program, 4.0f); }
+
+// Unloads the tile without a question; the picture and the title stay until the next repaint.
+void CLOSE0(Program& program) {
+    program.frame.north = kNoTileNorth;
+    program.elevationLoaded = false;
+    program.grid.cells.fill(0);
+    for (int id = kForestLayer; id <= kVegetationLayer; ++id)
+        program.layers.layer(id).fill(id == kElevationLayer ? kNotSampled : 0);
+    setFileMenuClosedState(program);
+}
+
+}  // namespace bm
