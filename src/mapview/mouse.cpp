@@ -21,19 +21,6 @@ using platform::kShift;
 // Division rounding down, so that a pixel left of or above the canvas maps outside the grid.
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-(a + 1)) / b) - 1; }
 
-// The square acted on at pixel (x, y): the inverse of the repaint's placement.
-void pixelToSquare(const Program& program, int x, int y, std::int32_t& column, std::int32_t& row) {
-    const int s = program.view.squareSize;
-    const float zoom = program.view.zoom;
-    if (zoom == 0.0f) {
-        column = floorDiv(x, s) + 1;
-        row = floorDiv(y, s) + 1;
-    } else {
-        column = floorDiv(x, 2 * s) + 1 + quarterColumnOffset(zoom);
-        row = floorDiv(y, 2 * s) + 1 + quarterRowOffset(zoom);
-    }
-}
-
 // Vegetation, elevation and work layers 1 to 6 of a square, columns 66 to 108 of the status text.
 std::string layerFields(const Program& program, int column, int row) {
     const WorkLayers& layers = program.layers;
@@ -44,6 +31,30 @@ std::string layerFields(const Program& program, int column, int row) {
 }
 
 }  // namespace
+
+MouseAction mouseActionFor(int keys) {
+    switch (keys) {
+        case kShift | kLeft: return MouseAction::Corner;
+        case kLeft:
+        case kCtrl | kLeft: return MouseAction::Square;
+        case kRight:
+        case kCtrl | kRight: return MouseAction::Layers;
+        default: return MouseAction::None;   // no button, or a combination no editor takes
+    }
+}
+
+// The inverse of the repaint's placement of squares.
+void squareAtPixel(const Program& program, int x, int y, std::int32_t& column, std::int32_t& row) {
+    const int s = program.view.squareSize;
+    const float zoom = program.view.zoom;
+    if (zoom == 0.0f) {
+        column = floorDiv(x, s) + 1;
+        row = floorDiv(y, s) + 1;
+    } else {
+        column = floorDiv(x, 2 * s) + 1 + quarterColumnOffset(zoom);
+        row = floorDiv(y, 2 * s) + 1 + quarterRowOffset(zoom);
+    }
+}
 
 std::string statusTextAt(Program& program, int x, int y) {
     const TileFrame& frame = program.frame;
@@ -85,25 +96,18 @@ void mouseEvent(Program& program, int keys, int x, int y) {
 
     program.window.setStatusText(statusTextAt(program, x, y));
 
+    const MouseAction action = mouseActionFor(keys);
+    if (action == MouseAction::None) return;
     std::int32_t column = 0, row = 0;
-    switch (keys) {
-        case kShift | kLeft:
-            pixelToSquare(program, x, y, column, row);
+    squareAtPixel(program, x, y, column, row);
+    switch (action) {
+        case MouseAction::Corner:
             mouse.awaitingLeftRelease = true;
             LEFTC(program, column, row);
             break;
-        case kLeft:
-        case kCtrl | kLeft:
-            pixelToSquare(program, x, y, column, row);
-            CHTEX(program, column, row, keys);
-            break;
-        case kRight:
-        case kCtrl | kRight:
-            pixelToSquare(program, x, y, column, row);
-            EDITKIT(program, column, row, keys);
-            break;
-        default:
-            break;   // no button, or a combination no editor takes
+        case MouseAction::Square: CHTEX(program, column, row, keys); break;
+        case MouseAction::Layers: EDITKIT(program, column, row, keys); break;
+        case MouseAction::None: break;
     }
 }
 
