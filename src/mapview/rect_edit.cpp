@@ -1,0 +1,124 @@
+#include "mapview/rect_edit.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+#include "common/fields.h"
+#include "generator/class_rules.h"
+#include "mapview/commands.h"
+#include "mapview/guarded.h"
+#include "mapview/square_edit.h"
+#include "tile/edit_log.h"
+
+namespace bm {
+
+namespace {
+
+constexpr int kFromClassBox = 1000;
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+// Sorts the stored corners in place so that they hold the north-west and south-east squares.
+Rect sortCorners(EditState& e) {
+    if (e.corner1Column > e.corner2Column) std::swap(e.corner1Column, e.corner2Column);
+    if (e.corner1Row > e.corner2Row) std::swap(e.corner1Row, e.corner2Row);
+    return {e.corner1Column, e.corner1Row, e.corner2Column, e.corner2Row};
+}
+
+ClassRule ruleFor(int button) {
+    switch (button) {
+        case kRandomFields: return ACKER;
+        case kRandomPlains: return PLAIN;
+        case kRandomDesert: return DESERT;
+        case kRandomForest: return WOOD;
+        default: return nullptr;
+    }
+}
+
+// Picks the new class starting from `from`; every square of the rectangle (all, or only those of
+// class `from`) takes it, with one record each. False when the pick was cancelled.
+bool changeClass(Program& program, const Rect& r, std::int32_t from, bool onlyFrom) {
+    std::int32_t n = from;
+    CLASSPICK(program, n);
+    if (n < 0 || n > 255) return false;
+    std::vector<EditRecord> records;
+    for (int x = r.x1; x <= r.x2; ++x)
+        for (int y = r.y1; y <= r.y2; ++y)
+            if (!onlyFrom || program.grid.at(x, y) == from) records.push_back({x, y, n});
+    appendEditRecords(program, records);   // throws before any square changes
+    for (const auto& rec : records) program.grid.set(rec.column, rec.row, n);
+    return true;
+}
+
+// Gives every square of the rectangle, column by column, the class the rule draws for it. The
+// climate latitude uses the tile's north edge for every square, in double, from the exact
+// elevation layer values.
+void randomFill(Program& program, const Rect& r, ClassRule rule, RandomStream& random) {
+    Characteristics& ch = program.characteristics;
+    if (ch.palmLimit == 0.0f) ch.palmLimit = 45.0f;
+    const double latitude = std::fabs(static_cast<double>(program.frame.north));
+    for (int x = r.x1; x <= r.x2; ++x) {
+        for (int y = r.y1; y <= r.y2; ++y) {
+            const std::int32_t h = program.layers.at(kElevationLayer, x, y);
+            const std::int32_t hp = polewardElevation(program.layers, program.frame.north, x, y);
+            const double climate = climateLatitude<double>(latitude, h, hp, ch.equivHeight);
+            std::int32_t cls = program.grid.at(x, y);
+            rule(palmDistance(climate, ch.palmLimit), cls, static_cast<float>(h), ch, random);
+            program.grid.set(x, y, cls);
+        }
+    }
+}
+
+}  // namespace
+
+void CHRECT(Program& program, RandomStream& random) {
+    EditState& e = program.edit;
+    if (e.corner1Column == 0 || e.corner1Row == 0 || e.corner2Column == 0 || e.corner2Row == 0) return;
+    const Rect r = sortCorners(e);
+
+    const std::uint8_t c = program.grid.at(r.x1, r.y1);
+    program.debugText(formatInt(static_cast<std::int8_t>(c), 12));
+    program.debugText(formatInt(c, 12));
+
+    platform::ControlValues values;
+    values[kFromClassBox].text = formatInt(c, 3);
+    const int button = program.dialogs.run(kRectangleDialog, values);
+    if (button == platform::kIdCancel) {
+        e.corner1Column = e.corner1Row = e.corner2Column = e.corner2Row = 0;
+        return;
+    }
+    runGuarded(program, [&] {
+        const std::string typed = values[kFromClassBox].text.substr(0, 6);
+        const auto from = parseInt(typed);
+        if (!from) throw Error("\"Only change from:\" is not a whole number: \"" + typed + "\"");
+        if (button == kChangeAll || button == kOnlyChangeFrom) {
+            if (!changeClass(program, r, *from, button == kOnlyChangeFrom)) return;
+        } else if (ClassRule rule = ruleFor(button)) {
+            randomFill(program, r, rule, random);
+        } else {
+            return;
+        }
+        program.repaint();
+    });
+}
+
+void LEFTC(Program& program, std::int32_t column, std::int32_t row) {
+    if (!inGrid(column, row)) return;
+    EditState& e = program.edit;
+    if (e.corner1Column != 0 && e.corner1Row != 0) {
+        e.corner2Column = column;
+        e.corner2Row = row;
+        CHRECT(program);
+        e.corner1Column = e.corner1Row = 0;
+    } else {
+        e.corner1Column = column;
+        e.corner1Row = row;
+    }
+}
+
+}  // namespace bm
