@@ -17,8 +17,6 @@ void notYet(Program& program, const char* name) { program.debugText(std::string(
 }  // namespace
 
 void WRITERES(Program& p) { notYet(p, "Write & Resample"); }
-void GOCO(Program& p) { notYet(p, "Where am I?"); }
-void NEWBIN(Program& p) { notYet(p, "Create new file"); }
 void GLOBC(Program& p) { notYet(p, "Global change"); }
 void STATISTIC(Program& p) { notYet(p, "Statistic"); }
 void EXP(Program& p) { notYet(p, "Export Image"); }
