@@ -1,6 +1,21 @@
-#include <cstdio>
+// Brindlemoor: the program on Qt Widgets.
+#include <QApplication>
+#include <QMainWindow>
 
-int main() {
-    std::puts("Brindlemoor: no window yet");
-    return 0;
+#include <memory>
+
+#include "mapview/startup.h"
+#include "platform/posix_system.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_window.h"
+#include "tile/program.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    platform::QtWindow window;
+    platform::QtDialogs dialogs(&window.mainWindow());
+    platform::PosixSystem system;
+    auto program = std::make_unique<bm::Program>(window, dialogs, system);
+    bm::startProgram(*program);
+    return app.exec();
 }

@@ -61,20 +61,26 @@ void ScriptedWindow::setMainWindowSize(int width, int height) {
 void ScriptedWindow::openDebugWindow() {
     debugOpen = true;
     debugLines.clear();
+    transcript.push_back("debug window opened");
 }
 
 void ScriptedWindow::closeDebugWindow() {
     debugOpen = false;
     debugLines.clear();
+    transcript.push_back("debug window closed");
 }
 
 void ScriptedWindow::openMapWindow(int canvasWidth, int canvasHeight, const std::string& mapTitle) {
     mapOpen = true;
     imageCanvas.resize(canvasWidth, canvasHeight);
+    transcript.push_back("map window opened: " + std::to_string(canvasWidth) + " x " + std::to_string(canvasHeight));
     setMapTitle(mapTitle);
 }
 
-void ScriptedWindow::closeMapWindow() { mapOpen = false; }
+void ScriptedWindow::closeMapWindow() {
+    mapOpen = false;
+    transcript.push_back("map window closed");
+}
 
 void ScriptedWindow::debugLine(const std::string& text) {
     debugLines.push_back(text);
@@ -125,13 +131,17 @@ int ScriptedDialogs::run(int templateId, ControlValues& values) {
     resources::fillDefaults(templateId, values);
     opened.emplace_back(templateId, values);
     if (transcript) transcript->push_back("dialog: " + std::to_string(templateId));
+    if (onOpen) onOpen(templateId, values);
+    int button = kIdCancel;
     if (answers.empty()) {
         if (transcript) transcript->push_back("dialog " + std::to_string(templateId) + ": no answer, Cancel");
-        return kIdCancel;
+    } else {
+        Answer a = std::move(answers.front());
+        answers.pop_front();
+        button = a(templateId, values);
     }
-    Answer a = std::move(answers.front());
-    answers.pop_front();
-    return a(templateId, values);
+    if (onClose) onClose(templateId, button, values);
+    return button;
 }
 
 }  // namespace platform

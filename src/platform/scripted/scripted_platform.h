@@ -87,6 +87,9 @@ public:
     std::deque<Answer> answers;
     // Where the transcript lines go (optional).
     std::vector<std::string>* transcript = nullptr;
+    // Called when a dialog opens (after its defaults are filled in) and when it closes.
+    std::function<void(int templateId, const ControlValues& values)> onOpen;
+    std::function<void(int templateId, int button, const ControlValues& values)> onClose;
 };
 
 // PosixSystem that also records the tools it ran.

@@ -1,0 +1,183 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace platform {
+
+namespace {
+
+using resources::ControlKind;
+
+QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string str(const QString& s) { return s.toLatin1().toStdString(); }
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
+    : QDialog(parent), template_(dialog) {
+    setWindowTitle(qs(dialog.title));
+    if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Dialog units: a quarter of the average character width, an eighth of the line height.
+    const QFontMetrics metrics(font());
+    charWidth_ = std::max(metrics.averageCharWidth(), 1);
+    charHeight_ = std::max(metrics.height(), 1);
+    setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+
+    std::map<int, QButtonGroup*> groups;   // by the id of the group's first button
+    for (const auto& c : dialog.controls) {
+        const auto found = values.find(c.id);
+        const ControlValue preset = found != values.end() ? found->second : ControlValue{};
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case ControlKind::PushButton: {
+                auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), this);
+                b->setAutoDefault(false);
+                b->setDefault(c.flags & resources::kDefault);
+                const int id = c.id;
+                connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
+                w = b;
+                break;
+            }
+            case ControlKind::EditBox: {
+                auto* e = new QLineEdit(qs(preset.text), this);
+                e->setReadOnly(c.flags & resources::kReadOnly);
+                e->setCursorPosition(0);
+                w = e;
+                break;
+            }
+            case ControlKind::StaticText: {
+                auto* l = new QLabel(qs(preset.text.empty() ? c.label : preset.text), this);
+                l->setWordWrap(true);
+                l->setAlignment((c.flags & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+                w = l;
+                break;
+            }
+            case ControlKind::CheckBox: {
+                auto* b = new QCheckBox(qs(c.label), this);
+                b->setChecked(preset.checked);
+                w = b;
+                break;
+            }
+            case ControlKind::RadioButton: {
+                auto* b = new QRadioButton(qs(c.label), this);
+                // Exclusive within its own group only, not among all radio buttons of the dialog.
+                b->setAutoExclusive(false);
+                const int first = resources::radioGroup(dialog, c.id).front();
+                QButtonGroup*& group = groups[first];
+                if (!group) {
+                    group = new QButtonGroup(this);
+                    group->setExclusive(true);
+                }
+                group->addButton(b);
+                b->setChecked(preset.checked);
+                w = b;
+                break;
+            }
+            case ControlKind::ListBox: {
+                auto* l = new QListWidget(this);
+                for (const auto& line : preset.lines) l->addItem(qs(line));
+                l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded
+                                                                             : Qt::ScrollBarAlwaysOff);
+                if (c.flags & resources::kDisabled) {
+                    // Display only, but it can still be scrolled to read every line.
+                    l->setSelectionMode(QAbstractItemView::NoSelection);
+                    l->setFocusPolicy(Qt::NoFocus);
+                } else {
+                    l->setSelectionMode(QAbstractItemView::SingleSelection);
+                    const auto matches = l->findItems(qs(preset.chosen), Qt::MatchExactly);
+                    if (!preset.chosen.empty() && !matches.isEmpty()) l->setCurrentItem(matches.front());
+                }
+                w = l;
+                break;
+            }
+            case ControlKind::Frame: {
+                auto* f = new QFrame(this);
+                f->setFrameShape(QFrame::Box);
+                f->setFrameShadow(QFrame::Sunken);
+                f->setAttribute(Qt::WA_TransparentForMouseEvents);
+                w = f;
+                break;
+            }
+        }
+        w->setGeometry(toPixels(c.x, c.y, c.width, c.height));
+        if (c.kind == ControlKind::Frame) w->lower();
+        // Disabled list boxes stay scrollable (see above); every other control follows its state.
+        if (c.kind != ControlKind::ListBox) w->setEnabled(preset.enabled);
+        w->installEventFilter(this);
+        if (c.id >= 0) controls_[c.id] = w;
+    }
+    installEventFilter(this);
+}
+
+QRect TemplateDialog::toPixels(int x, int y, int width, int height) const {
+    return QRect(x * charWidth_ / 4, y * charHeight_ / 8, width * charWidth_ / 4, height * charHeight_ / 8);
+}
+
+QWidget* TemplateDialog::control(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+bool TemplateDialog::handleKey(int key) {
+    if (key == Qt::Key_Escape) {
+        done(kIdCancel);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter presses the default button, and nothing while that button is disabled.
+        const int id = resources::defaultButton(template_);
+        QWidget* button = control(id);
+        if (button && button->isEnabled()) done(id);
+        return true;
+    }
+    return false;
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+ControlValues TemplateDialog::values() const {
+    ControlValues out;
+    for (const auto& c : template_.controls) {
+        QWidget* w = control(c.id);
+        if (!w) continue;
+        ControlValue v;
+        v.enabled = w->isEnabled() && !(c.kind == ControlKind::ListBox && (c.flags & resources::kDisabled));
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            v.checked = b->isChecked();
+            if (c.kind == ControlKind::PushButton) v.text = str(b->text());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            v.text = str(e->text());
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            v.text = str(l->text());
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i) v.lines.push_back(str(list->item(i)->text()));
+            const auto selected = list->selectedItems();
+            if (!selected.isEmpty()) v.chosen = str(selected.front()->text());
+        }
+        out[c.id] = v;
+    }
+    return out;
+}
+
+int QtDialogs::run(int templateId, ControlValues& values) {
+    const resources::DialogTemplate* dialog = resources::findDialog(templateId);
+    if (!dialog) return kIdCancel;
+    resources::fillDefaults(templateId, values);
+    TemplateDialog window(*dialog, values, parent_);
+    const int button = window.exec();
+    values = window.values();
+    return button;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// Modal dialogs on Qt Widgets, built from the dialog templates with every control at its
+// dialog-unit position. Enter presses the default button, Escape and the close box give 2.
+#pragma once
+
+#include <map>
+
+#include <QDialog>
+
+#include "platform/dialogs.h"
+#include "resources/dialog_templates.h"
+
+namespace platform {
+
+class TemplateDialog : public QDialog {
+public:
+    // `values` holds the presets, with the template's defaults already filled in.
+    TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent = nullptr);
+
+    // Every control's present state.
+    ControlValues values() const;
+    // The widget of a control by id (nullptr when there is none).
+    QWidget* control(int id) const;
+    // Dialog units to pixels for this dialog's font.
+    QRect toPixels(int x, int y, int width, int height) const;
+
+    void reject() override { done(kIdCancel); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(int key);
+
+    const resources::DialogTemplate& template_;
+    std::map<int, QWidget*> controls_;
+    int charWidth_ = 1, charHeight_ = 1;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    int run(int templateId, ControlValues& values) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace platform

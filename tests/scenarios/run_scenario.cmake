@@ -1,0 +1,103 @@
+# Plays one scenario: copies its input files into a fresh working directory, runs
+# brindlemoor-script on its script there and compares the transcript and the output files.
+#   cmake -DTOOL=<brindlemoor-script> -DSCENARIO=<scenario folder> -DWORK=<scratch folder> -P run_scenario.cmake
+# With the environment variable BM_UPDATE_SCENARIOS=1 the expected transcript, the files under
+# output/ and the digests in sha256 are rewritten from this run instead of compared (not with
+# -DCHECK_ONLY=ON).
+cmake_minimum_required(VERSION 3.22)
+
+foreach(var TOOL SCENARIO WORK)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "run_scenario.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(dir "${WORK}/dir")
+set(transcript "${WORK}/transcript")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${dir}")
+if(IS_DIRECTORY "${SCENARIO}/input")
+  file(COPY "${SCENARIO}/input/" DESTINATION "${dir}")
+endif()
+
+execute_process(COMMAND "${TOOL}" -C "${dir}" -o "${transcript}" "${SCENARIO}/script"
+                RESULT_VARIABLE result ERROR_VARIABLE errors)
+set(update "$ENV{BM_UPDATE_SCENARIOS}")
+if(CHECK_ONLY)
+  set(update "")
+endif()
+set(failures "")
+
+# The transcript.
+if(update)
+  file(COPY_FILE "${transcript}" "${SCENARIO}/expected")
+elseif(NOT EXISTS "${SCENARIO}/expected")
+  list(APPEND failures "no expected transcript (run once with BM_UPDATE_SCENARIOS=1 and check it)")
+else()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SCENARIO}/expected" "${transcript}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    find_program(DIFF diff)
+    if(DIFF)
+      execute_process(COMMAND "${DIFF}" -u "${SCENARIO}/expected" "${transcript}" OUTPUT_VARIABLE shown)
+    else()
+      file(READ "${transcript}" shown)
+    endif()
+    message("${shown}")
+    list(APPEND failures "transcript differs from expected")
+  endif()
+endif()
+
+# Output files that must match byte for byte.
+if(IS_DIRECTORY "${SCENARIO}/output")
+  file(GLOB_RECURSE wanted RELATIVE "${SCENARIO}/output" "${SCENARIO}/output/*")
+  foreach(name IN LISTS wanted)
+    if(update AND EXISTS "${dir}/${name}")
+      file(COPY_FILE "${dir}/${name}" "${SCENARIO}/output/${name}")
+    elseif(NOT EXISTS "${dir}/${name}")
+      list(APPEND failures "missing output file: ${name}")
+    else()
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${SCENARIO}/output/${name}" "${dir}/${name}"
+                      RESULT_VARIABLE differs)
+      if(differs)
+        list(APPEND failures "output differs: ${name}")
+      endif()
+    endif()
+  endforeach()
+endif()
+
+# Output files checked by digest: lines of "<sha256 hex>  <file name>", as sha256sum writes them.
+if(EXISTS "${SCENARIO}/sha256")
+  file(STRINGS "${SCENARIO}/sha256" lines)
+  set(rewritten "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([0-9a-fA-F]+) [ *](.+)$")
+      list(APPEND failures "can't read sha256 line: ${line}")
+      continue()
+    endif()
+    set(want "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    if(NOT EXISTS "${dir}/${name}")
+      list(APPEND failures "missing output file: ${name}")
+      string(APPEND rewritten "${line}\n")
+      continue()
+    endif()
+    file(SHA256 "${dir}/${name}" got)
+    string(APPEND rewritten "${got}  ${name}\n")
+    string(TOLOWER "${want}" want)
+    if(NOT update AND NOT want STREQUAL got)
+      list(APPEND failures "sha256 differs: ${name} is ${got}")
+    endif()
+  endforeach()
+  if(update)
+    file(WRITE "${SCENARIO}/sha256" "${rewritten}")
+  endif()
+endif()
+
+if(NOT result EQUAL 0)
+  list(APPEND failures "brindlemoor-script ended with ${result} ${errors}")
+endif()
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "scenario failed:\n  ${text}")
+endif()
