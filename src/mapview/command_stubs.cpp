@@ -17,8 +17,6 @@ void notYet(Program& program, const char* name) { program.debugText(std::string(
 }  // namespace
 
 void WRITERES(Program& p) { notYet(p, "Write & Resample"); }
-void GLOBC(Program& p) { notYet(p, "Global change"); }
-void STATISTIC(Program& p) { notYet(p, "Statistic"); }
 void EXP(Program& p) { notYet(p, "Export Image"); }
 void IMP(Program& p) { notYet(p, "Import Image"); }
 void MOUS(Program& p) { notYet(p, "More US like cities"); }
@@ -28,6 +26,5 @@ void WETER(Program& p) { notYet(p, "Greener plains"); }
 void NOPALM(Program& p) { notYet(p, "No palms"); }
 void TRANSSEA(Program& p) { notYet(p, "Transparent Sea"); }
 void TRANSMOUNT(Program& p) { notYet(p, "Transparent Mountains"); }
-void EDITKIT(Program& p, std::int32_t, std::int32_t, int) { notYet(p, "Layer editor"); }
 
 }  // namespace bm

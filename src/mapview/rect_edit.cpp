@@ -1,16 +1,15 @@
 #include "mapview/rect_edit.h"
 
 #include <cmath>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "common/error.h"
 #include "common/fields.h"
 #include "generator/class_rules.h"
 #include "mapview/commands.h"
 #include "mapview/guarded.h"
 #include "mapview/square_edit.h"
+#include "mapview/typed_number.h"
 #include "tile/edit_log.h"
 
 namespace bm {
@@ -93,11 +92,9 @@ void CHRECT(Program& program, RandomStream& random) {
         return;
     }
     runGuarded(program, [&] {
-        const std::string typed = values[kFromClassBox].text.substr(0, 6);
-        const auto from = parseInt(typed);
-        if (!from) throw Error("\"Only change from:\" is not a whole number: \"" + typed + "\"");
+        const std::int32_t from = typedWholeNumber(values, kFromClassBox, 6, "Only change from:");
         if (button == kChangeAll || button == kOnlyChangeFrom) {
-            if (!changeClass(program, r, *from, button == kOnlyChangeFrom)) return;
+            if (!changeClass(program, r, from, button == kOnlyChangeFrom)) return;
         } else if (ClassRule rule = ruleFor(button)) {
             randomFill(program, r, rule, random);
         } else {

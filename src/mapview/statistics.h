@@ -1,0 +1,19 @@
+// Statistics: how many squares each occurring class has, in a display-only list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tile/program.h"
+
+namespace bm {
+
+inline constexpr int kStatisticsDialog = 112;
+
+// One 18-character line per occurring class, in class order: count in 5 columns, " x class:",
+// the class in 4 columns. The sorted list box shows them by ascending count.
+std::vector<std::string> statisticLines(const ClassGrid& grid);
+
+// STATISTIC(program) is declared with the other menu commands in mapview/commands.h.
+
+}  // namespace bm
