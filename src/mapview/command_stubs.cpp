@@ -16,7 +16,6 @@ namespace {
 void notYet(Program& program, const char* name) { program.debugText(std::string(name) + ": not yet"); }
 }  // namespace
 
-void WRITERES(Program& p) { notYet(p, "Write & Resample"); }
 void EXP(Program& p) { notYet(p, "Export Image"); }
 void IMP(Program& p) { notYet(p, "Import Image"); }
 void MOUS(Program& p) { notYet(p, "More US like cities"); }

@@ -1,0 +1,98 @@
+// File > Write & Resample: hands the tile to the terrain kit's three tools.
+#include "tile/export.h"
+
+#include <cstdint>
+#include <string>
+
+#include "tile/tile_files.h"
+
+namespace bm {
+
+namespace {
+
+constexpr int kCoastDialog = 111;
+constexpr int kIdBand0 = 1021;
+constexpr int kIdBand1 = 1022;
+constexpr int kIdBand2 = 1023;
+constexpr int kIdTransparentCoasts = 1009;
+
+constexpr std::uint8_t kWater = 0;
+constexpr std::uint8_t kTransparent = 254;
+
+struct CoastChoice {
+    int bandWidth = 0;   // 0: no band
+    bool transparentIsSea = false;
+};
+
+CoastChoice askCoastBand(Program& program) {
+    platform::ControlValues values;
+    values[kIdBand0].checked = true;
+    values[kIdBand1].checked = false;
+    values[kIdBand2].checked = false;
+    values[kIdTransparentCoasts].checked = false;
+    // The dialog has no Cancel: however it was closed, its controls decide.
+    program.dialogs.run(kCoastDialog, values);
+    CoastChoice choice;
+    if (values[kIdBand1].checked) choice.bandWidth = 1;
+    else if (values[kIdBand2].checked) choice.bandWidth = 2;
+    choice.transparentIsSea = values[kIdTransparentCoasts].checked;
+    return choice;
+}
+
+ClassGrid withCoastBand(const ClassGrid& grid, int bandWidth, bool transparentIsSea, std::uint8_t coastClass) {
+    ClassGrid banded = grid;
+    const int b = bandWidth;
+    auto isSea = [&](int column, int row) {
+        const std::uint8_t c = grid.at(column, row);
+        return c == kWater || (transparentIsSea && c == kTransparent);
+    };
+    // Every test reads the unchanged grid, so the band never feeds on itself; the outer b columns
+    // and rows stay as they are and nothing outside the tile is looked at.
+    for (int row = b + 1; row <= kGridSize - b; ++row) {
+        for (int column = b + 1; column <= kGridSize - b; ++column) {
+            if (!isSea(column, row)) continue;
+            bool landNear = false;
+            for (int j = row - b; j <= row + b && !landNear; ++j)
+                for (int i = column - b; i <= column + b && !landNear; ++i) landNear = !isSea(i, j);
+            if (landNear) banded.at(column, row) = coastClass;
+        }
+    }
+    return banded;
+}
+
+}  // namespace
+
+void WRITERES(Program& program) {
+    if (program.tileName.empty() || !program.frame.hasTile()) {
+        program.debugText("Write & Resample: no tile has been read or created, nothing written");
+        return;
+    }
+    const CoastChoice choice = askCoastBand(program);
+    const std::string& name = program.tileName;
+    const std::string classFile = name + ".bin";
+
+    // The band lives only in the raster the resample tool reads; the grid itself never holds it.
+    if (choice.bandWidth > 0) {
+        const std::uint8_t coastClass = program.coastClassSelector ? 28 : 2;
+        writeRawClassRaster(classFile, withCoastBand(program.grid, choice.bandWidth, choice.transparentIsSea, coastClass));
+    } else {
+        writeRawClassRaster(classFile, program.grid);
+    }
+    try {
+        writeLayerFile(program);
+        writeControlFile(program);
+    } catch (...) {
+        // Don't leave the headerless raster behind as the tile's class file.
+        try {
+            writeClassFile(program);
+        } catch (...) {
+        }
+        throw;
+    }
+    program.system.runTool({"resample", name + ".inf"});
+    writeClassFile(program);
+    program.system.runTool({"tmfcompress", name + ".tmf", name + ".tmc"});
+    program.system.runTool({"tmf2bgl", name + ".tmc", name + ".bgl"});
+}
+
+}  // namespace bm
