@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "platform/qt/qt_dialogs.h"
+#include "resources/dialog_templates.h"
+
+using platform::ControlValues;
+using platform::TemplateDialog;
+using resources::ControlKind;
+
+namespace {
+
+const resources::DialogTemplate& dialog(int id) { return *resources::findDialog(id); }
+
+ControlValues defaults(int id, ControlValues values = {}) {
+    resources::fillDefaults(id, values);
+    return values;
+}
+
+bool hasKind(QWidget* w, ControlKind kind) {
+    switch (kind) {
+        case ControlKind::PushButton: return qobject_cast<QPushButton*>(w);
+        case ControlKind::EditBox: return qobject_cast<QLineEdit*>(w);
+        case ControlKind::StaticText: return qobject_cast<QLabel*>(w);
+        case ControlKind::CheckBox: return qobject_cast<QCheckBox*>(w);
+        case ControlKind::RadioButton: return qobject_cast<QRadioButton*>(w);
+        case ControlKind::ListBox: return qobject_cast<QListWidget*>(w);
+        case ControlKind::Frame: return false;
+    }
+    return false;
+}
+
+void press(QWidget* target, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST(QtDialogs, EveryTemplateBuildsItsControlsInPlace) {
+    for (const auto& t : resources::allDialogs()) {
+        SCOPED_TRACE(t.id);
+        TemplateDialog d(t, defaults(t.id));
+        EXPECT_EQ(d.windowTitle().toStdString(), t.title);
+        EXPECT_EQ(d.size(), d.toPixels(0, 0, t.width, t.height).size());
+        for (const auto& c : t.controls) {
+            if (c.id < 0) continue;
+            SCOPED_TRACE(c.id);
+            QWidget* w = d.control(c.id);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(hasKind(w, c.kind));
+            EXPECT_EQ(w->geometry(), d.toPixels(c.x, c.y, c.width, c.height));
+            if (auto* b = qobject_cast<QPushButton*>(w)) {
+                EXPECT_EQ(b->isDefault(), bool(c.flags & resources::kDefault));
+                EXPECT_EQ(b->text().toStdString(), c.label);
+            }
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                EXPECT_EQ(e->isReadOnly(), bool(c.flags & resources::kReadOnly));
+                EXPECT_EQ(e->isEnabled(), !(c.flags & resources::kDisabled));
+            }
+        }
+    }
+}
+
+TEST(QtDialogs, DialogUnitsFollowTheFont) {
+    TemplateDialog d(dialog(108), defaults(108));
+    const QFontMetrics m(d.font());
+    EXPECT_EQ(d.toPixels(126, 66, 50, 14),
+              QRect(126 * m.averageCharWidth() / 4, 66 * m.height() / 8, 50 * m.averageCharWidth() / 4,
+                    14 * m.height() / 8));
+}
+
+// Enter presses the default button wherever the focus is, never while that button is disabled;
+// Escape gives 2 even in a dialog without a Cancel button.
+TEST(QtDialogs, EnterAndEscape) {
+    struct Case {
+        int dialog;
+        int focus;        // control that receives the key
+        int key;
+        bool readDisabled;
+        int result;       // 0: the dialog stays open
+    };
+    const Case cases[] = {
+        {118, 1000, Qt::Key_Return, false, 1}, {118, 1001, Qt::Key_Enter, false, 1},
+        {118, 1000, Qt::Key_Escape, false, 2}, {111, 1022, Qt::Key_Escape, false, 2},
+        {111, 1009, Qt::Key_Return, false, 1}, {113, 1004, Qt::Key_Return, false, 1},
+        {102, 1008, Qt::Key_Return, false, 1}, {108, 1004, Qt::Key_Return, true, 0},
+        {108, 1004, Qt::Key_Escape, true, 2},  {108, 1000, Qt::Key_Return, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dialog) + " " + std::to_string(c.focus) + " " + std::to_string(c.key));
+        ControlValues v;
+        if (c.readDisabled) v[1].enabled = false;
+        TemplateDialog d(dialog(c.dialog), defaults(c.dialog, v));
+        d.show();
+        press(d.control(c.focus), c.key);
+        EXPECT_EQ(d.isVisible(), c.result == 0);
+        EXPECT_EQ(d.result(), c.result);
+    }
+}
+
+TEST(QtDialogs, EveryPushButtonClosesWithItsId) {
+    TemplateDialog d(dialog(108), defaults(108));
+    for (int id : {1004, 1033, 2}) {
+        d.show();
+        static_cast<QPushButton*>(d.control(id))->click();
+        EXPECT_EQ(d.result(), id);
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST(QtDialogs, PresetsAndResults) {
+    ControlValues v;
+    v[1000].text = "  45";
+    v[1008].lines = {"014 - b", "013 - a", "100 - c"};
+    TemplateDialog d(dialog(102), defaults(102, v));
+    auto* list = static_cast<QListWidget*>(d.control(1008));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "013 - a");
+    EXPECT_EQ(d.values()[1008].chosen, "");   // no line chosen when it opens
+    list->item(1)->setSelected(true);
+    EXPECT_EQ(d.values()[1008].chosen, "014 - b");
+    EXPECT_EQ(d.values()[1000].text, "  45");
+    EXPECT_FALSE(d.values()[1000].enabled);
+
+    // Radio buttons exclude each other within their group; check boxes stay apart.
+    ControlValues p;
+    p[1022].checked = true;
+    p[1009].checked = true;
+    TemplateDialog prefs(dialog(109), defaults(109, p));
+    static_cast<QRadioButton*>(prefs.control(1026))->click();
+    static_cast<QCheckBox*>(prefs.control(1010))->click();
+    static_cast<QLineEdit*>(prefs.control(1000))->setText("over.sca");
+    const ControlValues out = prefs.values();
+    EXPECT_FALSE(out.at(1022).checked);
+    EXPECT_TRUE(out.at(1026).checked);
+    EXPECT_TRUE(out.at(1009).checked);
+    EXPECT_TRUE(out.at(1010).checked);
+    EXPECT_EQ(out.at(1000).text, "over.sca");
+
+    // The statistics list is display only but can still be scrolled.
+    ControlValues s;
+    for (int i = 0; i < 200; ++i) s[1008].lines.push_back(std::to_string(1000 + i));
+    TemplateDialog stats(dialog(112), defaults(112, s));
+    auto* statsList = static_cast<QListWidget*>(stats.control(1008));
+    EXPECT_TRUE(statsList->isEnabled());
+    EXPECT_EQ(statsList->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_FALSE(stats.values()[1008].enabled);
+}
+
+TEST(QtDialogs, RunIsModalAndReturnsTheValues) {
+    platform::QtDialogs dialogs;
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<TemplateDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no modal dialog";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        auto* lat = static_cast<QLineEdit*>(d->control(1000));
+        lat->setText("N51 30 00");
+        press(lat, Qt::Key_Return);
+    });
+    ControlValues v;
+    EXPECT_EQ(dialogs.run(118, v), 1);
+    EXPECT_EQ(v[1000].text, "N51 30 00");
+    EXPECT_EQ(v[1001].text, "");
+    ControlValues none;
+    EXPECT_EQ(dialogs.run(103, none), platform::kIdCancel);   // no such dialog
+}
