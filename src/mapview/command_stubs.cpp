@@ -18,12 +18,5 @@ void notYet(Program& program, const char* name) { program.debugText(std::string(
 
 void EXP(Program& p) { notYet(p, "Export Image"); }
 void IMP(Program& p) { notYet(p, "Import Image"); }
-void MOUS(Program& p) { notYet(p, "More US like cities"); }
-void LESSUS(Program& p) { notYet(p, "Europe cities"); }
-void DRYER(Program& p) { notYet(p, "Dryer plains"); }
-void WETER(Program& p) { notYet(p, "Greener plains"); }
-void NOPALM(Program& p) { notYet(p, "No palms"); }
-void TRANSSEA(Program& p) { notYet(p, "Transparent Sea"); }
-void TRANSMOUNT(Program& p) { notYet(p, "Transparent Mountains"); }
 
 }  // namespace bm
