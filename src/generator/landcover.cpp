@@ -132,7 +132,8 @@ void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& 
     for (std::int32_t k = 1; k <= kLandCoverRows; ++k) {
         phi -= kRowStep;
         rowsNeeded = k;
-        const std::int32_t j = squareRowOf(frame, phi);
+        // A row a degree or more north of the tile lands north of square row 1: no need to convert it.
+        const std::int32_t j = phi < frame.north + 1.0f ? squareRowOf(frame, phi) : 0;
         if (j >= 1 && j <= kGridSize) {
             rowNumbers.push_back(k);
             squareRows.push_back(j);
@@ -144,7 +145,12 @@ void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& 
     // pixels that land in the tile form one span.
     std::vector<std::int32_t> squareColumns;
     std::int32_t first = 0;
-    for (std::int32_t c = 1; c <= kLandCoverColumns; ++c) {
+    // Start a few pixels west of the tile's west edge, or at the image's first pixel when that one
+    // would already land in the tile.
+    const double westPixel = (static_cast<double>(frame.west) + 180.0) * 120.0 - 3.0;
+    std::int32_t start = westPixel >= 1.0 && westPixel <= kLandCoverColumns ? static_cast<std::int32_t>(westPixel) : 1;
+    if (inGrid(squareColumnOf(frame, start), 1)) start = 1;
+    for (std::int32_t c = start; c <= kLandCoverColumns; ++c) {
         const std::int32_t i = squareColumnOf(frame, c);
         if (i < 1 || i > kGridSize) {
             if (first != 0) break;
