@@ -1,0 +1,82 @@
+#include "mapview/bitmap_io.h"
+
+#include <cstddef>
+
+#include "common/error.h"
+#include "mapview/commands.h"
+#include "tile/class_catalogue.h"
+#include "tile/edit_log.h"
+
+namespace bm {
+
+namespace {
+
+constexpr int kImportDialog = 115;
+constexpr int kSettingsNotice = 116;
+constexpr int kIdStoreInHistory = 1009;
+constexpr int kImportableClasses = 150;
+
+// Pixel (column - 1, row - 1) shows square (column, row) only at one pixel per square on the
+// whole map; otherwise the user is asked to change the view.
+bool mapIsOnePixelPerSquare(Program& program) {
+    if (program.view.squareSize == 1 && program.view.zoom == 0.0f) return true;
+    platform::ControlValues values;
+    program.dialogs.run(kSettingsNotice, values);
+    return false;
+}
+
+bool noTileName(Program& program, const char* command, const char* nothing) {
+    if (!program.tileName.empty()) return false;
+    program.debugText(std::string(command) + ": no tile has been read or created, " + nothing);
+    return true;
+}
+
+}  // namespace
+
+std::string mapBitmapName(const Program& program) { return program.tileName + ".BMP"; }
+
+std::optional<int> classOfColour(platform::Rgb colour) {
+    for (int c = 0; c < kImportableClasses; ++c)
+        if (kColourTable[static_cast<std::size_t>(c)] == colour) return c;
+    return std::nullopt;
+}
+
+void EXP(Program& program) {
+    if (!mapIsOnePixelPerSquare(program)) return;
+    if (noTileName(program, "Export Image", "nothing written")) return;
+    // The canvas as it stands, overlay included: no repaint first.
+    const std::string name = mapBitmapName(program);
+    if (!program.window.canvas().saveBitmap(name, 0, 0, kMapBitmapWidth - 1, kMapBitmapHeight - 1))
+        throw fileError("The map bitmap could not be saved", name);
+}
+
+void IMP(Program& program) {
+    if (!mapIsOnePixelPerSquare(program)) return;
+    if (noTileName(program, "Import Image", "nothing changed")) return;
+    platform::ControlValues values;
+    values[kIdStoreInHistory].checked = false;
+    if (program.dialogs.run(kImportDialog, values) != platform::kIdOk) return;
+    const bool storeInHistory = values[kIdStoreInHistory].checked;
+
+    platform::Canvas& canvas = program.window.canvas();
+    const std::string name = mapBitmapName(program);
+    if (!canvas.loadBitmap(name, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
+
+    try {
+        for (int column = 1; column <= kGridSize; ++column) {
+            for (int row = 1; row <= kGridSize; ++row) {
+                const auto k = classOfColour(canvas.pixel(column - 1, row - 1));
+                if (!k) continue;
+                // Logged before it is set, so that the log never misses a change the grid holds.
+                if (storeInHistory && *k != program.grid.at(column, row)) appendEditRecord(program, column, row, *k);
+                program.grid.set(column, row, *k);
+            }
+        }
+    } catch (...) {
+        program.repaint();   // show the grid as far as it was changed, not the loaded picture
+        throw;
+    }
+    program.repaint();
+}
+
+}  // namespace bm

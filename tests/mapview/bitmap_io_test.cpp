@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "mapview/bitmap_io.h"
+#include "mapview/commands.h"
+#include "mapview/draw.h"
+#include "support/fixture.h"
+#include "tile/class_catalogue.h"
+#include "tile/edit_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BitmapIo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& p = env.p();
+        p.tileName = "VMR03N18";
+        p.frame.north = 50.625f;
+        p.view.squareSize = 1;
+        p.view.zoom = 0.0f;
+        env.window.imageCanvas.resize(276, 256);
+        p.draw = [this] {
+            ++repaints;
+            bm::DRAW(env.p());
+        };
+    }
+    void import(bool storeInHistory) {
+        env.dialogs.answer(platform::kIdOk, {}, {{1009, storeInHistory}});
+        bm::IMP(env.p());
+    }
+    std::vector<bm::EditRecord> editLog() { return bm::readEditLog("VMR03N18.frc"); }
+    std::vector<int> openedDialogs() {
+        std::vector<int> ids;
+        for (const auto& [id, values] : env.dialogs.opened) ids.push_back(id);
+        return ids;
+    }
+
+    bmtest::Env env;
+    int repaints = 0;
+};
+
+TEST_F(BitmapIo, ExportThenImportKeepsClassesUpToSharedColours) {
+    auto& grid = env.p().grid;
+    // class -> class after the round trip: colours shared with a lower class 0..149 take that class.
+    const std::vector<std::pair<int, int>> classes = {
+        {0, 0}, {5, 5}, {22, 22}, {27, 22}, {12, 12}, {14, 12}, {142, 142}, {149, 12}, {150, 150}, {200, 12}, {252, 252}, {254, 254},
+    };
+    for (std::size_t i = 0; i < classes.size(); ++i) grid.set(static_cast<int>(i) + 1, 7, classes[i].first);
+    env.p().repaint();
+    bm::EXP(env.p());
+
+    // A 276 x 256 bitmap file.
+    const std::string bmp = bmtest::readFile("VMR03N18.BMP");
+    ASSERT_GE(bmp.size(), 26u);
+    std::int32_t width = 0, height = 0;
+    std::memcpy(&width, bmp.data() + 18, 4);
+    std::memcpy(&height, bmp.data() + 22, 4);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(width, 276);
+    EXPECT_EQ(std::abs(height), 256);
+
+    import(true);
+    std::vector<bm::EditRecord> changed;
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        EXPECT_EQ(grid.at(column, 7), classes[i].second) << "class " << classes[i].first;
+        if (classes[i].first != classes[i].second) changed.push_back({column, 7, classes[i].second});
+    }
+    EXPECT_EQ(editLog(), changed);
+    EXPECT_EQ(repaints, 2);
+}
+
+TEST_F(BitmapIo, PaintedPixelsBecomeTheirClassAndOnlyChangesAreLogged) {
+    auto& grid = env.p().grid;
+    grid.set(6, 10, 3);
+    grid.set(7, 10, 5);
+    env.p().repaint();
+    auto& canvas = env.window.imageCanvas;
+    canvas.fillRect(4, 9, 4, 9, bm::kColourTable[5]);     // square (5, 10): water painted as class 5
+    canvas.fillRect(5, 9, 5, 9, 0x123456);                // square (6, 10): a colour no class has
+    canvas.fillRect(6, 9, 6, 9, bm::kColourTable[5]);     // square (7, 10): already class 5
+    canvas.fillRect(256, 0, 275, 255, bm::kColourTable[5]);   // legend: ignored
+    bm::EXP(env.p());
+    env.p().repaint();
+
+    import(true);
+    EXPECT_EQ(grid.at(5, 10), 5);
+    EXPECT_EQ(grid.at(6, 10), 3);
+    EXPECT_EQ(grid.at(7, 10), 5);
+    EXPECT_EQ(editLog(), (std::vector<bm::EditRecord>{{5, 10, 5}}));
+    EXPECT_EQ(canvas.pixel(5, 9), bm::kColourTable[3]);   // the repaint replaced the loaded picture
+}
+
+TEST_F(BitmapIo, WithoutTheCheckBoxNoEditLogIsCreated) {
+    env.p().repaint();
+    env.window.imageCanvas.fillRect(0, 0, 9, 9, bm::kColourTable[41]);
+    bm::EXP(env.p());
+    import(false);
+    EXPECT_EQ(env.p().grid.at(10, 10), 41);
+    EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+}
+
+TEST_F(BitmapIo, WrongSquareSizeOrZoomShowsTheNoticeOnly) {
+    for (auto [size, zoom] : {std::pair{2, 0.0f}, {1, 1.0f}, {1, 4.0f}}) {
+        env.dialogs.opened.clear();
+        env.p().view.squareSize = size;
+        env.p().view.zoom = zoom;
+        env.p().grid.set(1, 1, 0);
+        bm::EXP(env.p());
+        EXPECT_FALSE(fs::exists("VMR03N18.BMP"));
+        env.window.imageCanvas.fillRect(0, 0, 0, 0, bm::kColourTable[5]);
+        import(true);
+        EXPECT_EQ(env.p().grid.at(1, 1), 0);
+        EXPECT_EQ(openedDialogs(), (std::vector<int>{116, 116}));
+        env.dialogs.answers.clear();
+    }
+    EXPECT_EQ(repaints, 0);
+}
+
+TEST_F(BitmapIo, CancelOrAnUnloadableBitmapChangesNothing) {
+    env.p().repaint();
+    env.window.imageCanvas.fillRect(0, 0, 255, 255, bm::kColourTable[5]);
+    bm::EXP(env.p());
+    repaints = 0;
+
+    env.dialogs.answer(platform::kIdCancel, {}, {{1009, true}});
+    bm::IMP(env.p());
+    EXPECT_EQ(env.p().grid.at(1, 1), 0);
+    EXPECT_EQ(repaints, 0);
+
+    bmtest::writeFile("VMR03N18.BMP", "not a bitmap");
+    try {
+        import(true);
+        ADD_FAILURE() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("VMR03N18.BMP"), std::string::npos);
+    }
+    fs::remove("VMR03N18.BMP");
+    EXPECT_THROW(import(true), bm::Error);
+    EXPECT_EQ(env.p().grid.at(1, 1), 0);
+    EXPECT_EQ(repaints, 0);
+    EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+}
+
+TEST_F(BitmapIo, WithoutTileNameNothingIsWrittenOrRead) {
+    env.p().tileName.clear();
+    bm::EXP(env.p());
+    env.dialogs.answer(platform::kIdOk, {}, {{1009, true}});
+    bm::IMP(env.p());
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+    EXPECT_TRUE(env.dialogs.opened.empty());
+    EXPECT_EQ(env.window.debugLines.size(), 2u);
+}
+
+}  // namespace
