@@ -71,12 +71,24 @@ TEST(QtDialogs, EveryTemplateBuildsItsControlsInPlace) {
     }
 }
 
-TEST(QtDialogs, DialogUnitsFollowTheFont) {
-    TemplateDialog d(dialog(108), defaults(108));
-    const QFontMetrics m(d.font());
-    EXPECT_EQ(d.toPixels(126, 66, 50, 14),
-              QRect(126 * m.averageCharWidth() / 4, 66 * m.height() / 8, 50 * m.averageCharWidth() / 4,
-                    14 * m.height() / 8));
+// Labels that don't fit their control would show cut off.
+TEST(QtDialogs, LabelsFitTheirControls) {
+    for (const auto& t : resources::allDialogs()) {
+        SCOPED_TRACE(t.id);
+        TemplateDialog d(t, defaults(t.id));
+        for (const QObject* child : d.children()) {
+            const auto* w = qobject_cast<const QWidget*>(child);
+            if (!w) continue;
+            const QRect box = w->geometry();
+            if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 6, box.width()) << b->text().toStdString();
+            } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+                EXPECT_LE(b->sizeHint().width(), box.width()) << b->text().toStdString();
+            } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+                EXPECT_LE(l->heightForWidth(box.width()), box.height()) << l->text().toStdString();
+            }
+        }
+    }
 }
 
 // Enter presses the default button wherever the focus is, never while that button is disabled;

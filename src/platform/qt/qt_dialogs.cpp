@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace platform {
 
 namespace {
@@ -25,13 +29,14 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     : QDialog(parent), template_(dialog) {
     setWindowTitle(qs(dialog.title));
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    // Dialog units: a quarter of the average character width, an eighth of the line height.
+    // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
+    // widened below where a label would not fit this font.
     const QFontMetrics metrics(font());
-    charWidth_ = std::max(metrics.averageCharWidth(), 1);
-    charHeight_ = std::max(metrics.height(), 1);
-    setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+    scaleX_ = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
+    scaleY_ = metrics.height() / 8.0;
 
     std::map<int, QButtonGroup*> groups;   // by the id of the group's first button
+    std::vector<std::pair<const resources::ControlTemplate*, QWidget*>> placed;
     for (const auto& c : dialog.controls) {
         const auto found = values.find(c.id);
         const ControlValue preset = found != values.end() ? found->second : ControlValue{};
@@ -107,18 +112,37 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
         }
-        w->setGeometry(toPixels(c.x, c.y, c.width, c.height));
-        if (c.kind == ControlKind::Frame) w->lower();
         // Disabled list boxes stay scrollable (see above); every other control follows its state.
         if (c.kind != ControlKind::ListBox) w->setEnabled(preset.enabled);
         w->installEventFilter(this);
         if (c.id >= 0) controls_[c.id] = w;
+        placed.emplace_back(&c, w);
     }
     installEventFilter(this);
+
+    // Every label on one line within its control, the layout kept in proportion.
+    for (const auto& [c, w] : placed) {
+        int needed = 0;
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            needed = metrics.horizontalAdvance(b->text()) + 10;
+        else if (c->kind == ControlKind::CheckBox || c->kind == ControlKind::RadioButton)
+            needed = w->sizeHint().width();
+        else if (auto* l = qobject_cast<QLabel*>(w); l && c->height <= 10)
+            needed = metrics.horizontalAdvance(l->text()) + 2;
+        if (c->width > 0) scaleX_ = std::max(scaleX_, double(needed) / c->width);
+    }
+    for (const auto& [c, w] : placed) {
+        w->setGeometry(toPixels(c->x, c->y, c->width, c->height));
+        if (c->kind == ControlKind::Frame) w->lower();
+    }
+    setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
 }
 
 QRect TemplateDialog::toPixels(int x, int y, int width, int height) const {
-    return QRect(x * charWidth_ / 4, y * charHeight_ / 8, width * charWidth_ / 4, height * charHeight_ / 8);
+    // Edges rounded, not sizes, so that controls that meet in dialog units meet in pixels.
+    const int left = int(std::lround(x * scaleX_)), top = int(std::lround(y * scaleY_));
+    return QRect(left, top, int(std::lround((x + width) * scaleX_)) - left,
+                 int(std::lround((y + height) * scaleY_)) - top);
 }
 
 QWidget* TemplateDialog::control(int id) const {

@@ -20,7 +20,7 @@ public:
     ControlValues values() const;
     // The widget of a control by id (nullptr when there is none).
     QWidget* control(int id) const;
-    // Dialog units to pixels for this dialog's font.
+    // Dialog units to pixels for this dialog's font and labels.
     QRect toPixels(int x, int y, int width, int height) const;
 
     void reject() override { done(kIdCancel); }
@@ -33,7 +33,7 @@ private:
 
     const resources::DialogTemplate& template_;
     std::map<int, QWidget*> controls_;
-    int charWidth_ = 1, charHeight_ = 1;
+    double scaleX_ = 1.0, scaleY_ = 1.0;   // pixels per dialog unit
 };
 
 class QtDialogs : public Dialogs {
