@@ -59,11 +59,10 @@ TEST(ClimateLatitude, ClampsLowElevationsAndCapsOnlyTheUpwardSlope) {
 }
 
 TEST(ClimateLatitude, PrecisionFollowsTheCaller) {
-    // The double form rounds once, at the palm distance; the float form rounds at every step.
-    const double wide = bm::climateLatitude<double>(45.0, 1.0, 0.0, 120.0f);
-    const float narrow = bm::climateLatitude<float>(45.0f, 1.0f, 0.0f, 120.0f);
-    EXPECT_EQ(bm::palmDistance(wide, 45.0f), static_cast<float>(5.0 / 480.0));
-    EXPECT_EQ(bm::palmDistance(narrow, 45.0f), 0.0104179382f);
+    // The float form rounds at every step, left to right; the double form rounds once, at the palm distance.
+    EXPECT_EQ(bm::climateLatitude<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0124969f);
+    EXPECT_EQ(bm::palmDistance(bm::climateLatitude<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0f), 0.0124969482f);
+    EXPECT_EQ(bm::palmDistance(bm::climateLatitude<double>(45.0, 1.0, 0.0, 100.0f), 45.0f), 0.0125f);
 }
 
 TEST(ClimateLatitude, PolewardRowFollowsTheHemisphereAndStaysOnTheGrid) {
