@@ -2,21 +2,20 @@
 
 namespace bm {
 
-void setFileMenuTileState(Program& program) {
+namespace {
+// Read is offered only while no tile is current; the writes only while one is.
+void setFileMenu(Program& program, const char* firstItem, bool tileCurrent) {
     auto& w = program.window;
-    w.setMenuItemText(kFileMenu, kFileNewItem, "New fill");
-    w.setMenuItemEnabled(kFileMenu, kFileReadItem, false);
-    w.setMenuItemEnabled(kFileMenu, kFileWriteItem, true);
-    w.setMenuItemEnabled(kFileMenu, kFileWriteResampleItem, true);
+    w.setMenuItemText(kFileMenu, kFileNewItem, firstItem);
+    w.setMenuItemEnabled(kFileMenu, kFileReadItem, !tileCurrent);
+    w.setMenuItemEnabled(kFileMenu, kFileWriteItem, tileCurrent);
+    w.setMenuItemEnabled(kFileMenu, kFileWriteResampleItem, tileCurrent);
 }
+}  // namespace
 
-void setFileMenuClosedState(Program& program) {
-    auto& w = program.window;
-    w.setMenuItemText(kFileMenu, kFileNewItem, "Create new file");
-    w.setMenuItemEnabled(kFileMenu, kFileReadItem, true);
-    w.setMenuItemEnabled(kFileMenu, kFileWriteItem, false);
-    w.setMenuItemEnabled(kFileMenu, kFileWriteResampleItem, false);
-}
+void setFileMenuTileState(Program& program) { setFileMenu(program, "New fill", true); }
+
+void setFileMenuClosedState(Program& program) { setFileMenu(program, "Create new file", false); }
 
 void setMapTitleForTile(Program& program) {
     program.window.setMapTitle(" Land Class " + program.tileName + " Map ");

@@ -29,10 +29,7 @@ void stepRows(TileFrame& frame, int rows, float degrees) {
 // Shows the tile selection dialog from the start tile until Read (true) or STOP (false).
 bool chooseTile(Program& program) {
     TileFrame& frame = program.frame;
-    frame.north = program.startTile.north;
-    frame.west = program.startTile.west;
-    frame.column = program.startTile.column;
-    frame.row = program.startTile.row;
+    frameFromStartTile(program);
     for (;;) {
         frame.south = frame.north - 2.8125f;
         frame.east = frame.west + 3.75f;
@@ -56,6 +53,13 @@ bool chooseTile(Program& program) {
 }  // namespace
 
 bool FILEEXIST(Program& program, const std::string& name) { return program.system.fileExists(name); }
+
+void frameFromStartTile(Program& program) {
+    program.frame.north = program.startTile.north;
+    program.frame.west = program.startTile.west;
+    program.frame.column = program.startTile.column;
+    program.frame.row = program.startTile.row;
+}
 
 void stepTile(TileFrame& frame, int buttonId) {
     switch (buttonId) {
