@@ -23,25 +23,29 @@ namespace {
 
 using Command = void (*)(Program&);
 
+// The window layer's own items, which carry no command of ours.
+enum class Predefined { None, Exit, About };
+
 struct MenuItem {
     const char* text;
-    Command command;   // nullptr: the window layer's own Exit or About
+    Command command;
+    Predefined predefined = Predefined::None;
 };
 
-struct MenuSpec {
+struct MenuDef {
     const char* title;
     std::vector<MenuItem> items;
 };
 
-const std::vector<MenuSpec>& menuBar() {
-    static const std::vector<MenuSpec> bar = {
+const std::vector<MenuDef>& menuBar() {
+    static const std::vector<MenuDef> bar = {
         {"&File",
          {{"&Create new file", NEWBIN},
           {"&Read", READBIN},
           {"&Write", WRITEBIN},
           {"&Write & Resample", WRITERES},
           {"&Close", CLOSE0},
-          {"E&xit", nullptr}}},
+          {"E&xit", nullptr, Predefined::Exit}}},
         {"&Zoom State",
          {{"&View all map", ZOOM0},
           {"&View north west", ZOOM1},
@@ -61,7 +65,7 @@ const std::vector<MenuSpec>& menuBar() {
           {"&Transparent Sea", TRANSSEA},
           {"Transparent &Mountains", TRANSMOUNT}}},
         {"C&oordinates", {{"&Where am I?", GOCO}}},
-        {"&Help", {{"&About", nullptr}, {"&Preferences", PREFER}}},
+        {"&Help", {{"&About", nullptr, Predefined::About}, {"&Preferences", PREFER}}},
     };
     return bar;
 }
@@ -80,17 +84,17 @@ bool INITIALSETTINGS(Program& program) {
     auto& w = program.window;
     bool appended = true;
     int menuNumber = 0;
-    for (const MenuSpec& menu : menuBar()) {
+    for (const MenuDef& menu : menuBar()) {
         w.addMenu(menu.title);
         ++menuNumber;
         for (const MenuItem& item : menu.items) {
-            const std::string text = item.text;
-            if (item.command)
-                appended = w.addMenuItem(menuNumber, text, guarded(program, item.command));
-            else if (text == "E&xit")
-                appended = w.addExitItem(menuNumber, text);
-            else
-                appended = w.addAboutItem(menuNumber, text);
+            switch (item.predefined) {
+                case Predefined::None:
+                    appended = w.addMenuItem(menuNumber, item.text, guarded(program, item.command));
+                    break;
+                case Predefined::Exit: appended = w.addExitItem(menuNumber, item.text); break;
+                case Predefined::About: appended = w.addAboutItem(menuNumber, item.text); break;
+            }
         }
     }
     program.view.zoom = 0.0f;
