@@ -1,0 +1,56 @@
+// The edit log written by the editors, replayed onto the grid they started from.
+#include <gtest/gtest.h>
+
+#include "mapview/commands.h"
+#include "mapview/edit_support.h"
+#include "mapview/rect_edit.h"
+
+namespace {
+
+struct ReplayEnv : bmtest::EditEnv {
+    bm::ClassGrid before;
+    ReplayEnv() {
+        for (int x = 1; x <= 256; ++x)
+            for (int y = 1; y <= 256; ++y) p().grid.set(x, y, (x * 7 + y * 3) % 40);
+        before = p().grid;
+    }
+    // Every logged kind of change: click, Ctrl+click, both rectangle changes, the global change.
+    void edit(int offset) {
+        pick(101);
+        bm::CHTEX(p(), 3 + offset, 4, 1);
+        bm::CHTEX(p(), 5 + offset, 4, 9);
+        dialogs.answer(bm::kChangeAll);
+        pick(13);
+        bm::LEFTC(p(), 30 + offset, 40);
+        bm::LEFTC(p(), 20 + offset, 35);
+        dialogs.answer(bm::kOnlyChangeFrom, {{1000, "  9"}});
+        pick(45);
+        bm::LEFTC(p(), 1, 1);
+        bm::LEFTC(p(), 60, 60);
+        dialogs.answer(platform::kIdOk, {{1000, " 21"}, {1001, "300"}}, {{1009, true}});
+        bm::GLOBC(p());
+    }
+    bool sameAs(const bm::ClassGrid& g) const { return g.cells == p().grid.cells; }
+};
+
+TEST(EditReplay, TheLogRebuildsTheEditedGrid) {
+    ReplayEnv env;
+    env.edit(0);
+    ASSERT_FALSE(env.sameAs(env.before));
+    bm::ClassGrid replayed = env.before;
+    bm::applyEditLog(replayed, env.log());
+    EXPECT_TRUE(env.sameAs(replayed));
+}
+
+TEST(EditReplay, ABadLineKeepsTheRecordsBeforeIt) {
+    ReplayEnv env;
+    env.edit(0);
+    const bm::ClassGrid afterFirst = env.p().grid;
+    bmtest::writeFile("VMR03N18.frc", bmtest::readFile("VMR03N18.frc") + "   1   1****\r\n");
+    env.edit(100);
+    bm::ClassGrid replayed = env.before;
+    bm::applyEditLog(replayed, env.log());
+    EXPECT_EQ(replayed.cells, afterFirst.cells);
+}
+
+}  // namespace
