@@ -9,27 +9,29 @@
 
 namespace {
 
-using bm::BandClasses;
 using bm::Characteristics;
 using bm::ClassRule;
 using bmtest::ScriptedRandom;
+using Script = std::vector<float>;
 
 constexpr std::int32_t kUntouched = -7;   // the class a caller passes in, to see when a rule keeps it
 
-struct Outcome {
-    std::int32_t cls;
-    int draws;
-};
+Script seq(std::initializer_list<Script> parts) {
+    Script all;
+    for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+Script rep(int n, float value) { return Script(static_cast<std::size_t>(n), value); }
 
-// Runs one rule on a strict script; every scripted number must be drawn, and no more.
-Outcome runRule(ClassRule rule, float X, float Q, std::initializer_list<float> script,
-                const Characteristics& ch = {}) {
-    ScriptedRandom random(script);
+// Runs one rule on a strict script: it must draw exactly the scripted numbers.
+std::int32_t runRule(ClassRule rule, float X, float Q, const Script& script, const Characteristics& ch = {}) {
+    ScriptedRandom random;
+    for (float v : script) random.push(v);
     random.strict = true;
     std::int32_t cls = kUntouched;
     rule(X, cls, Q, ch, random);
-    EXPECT_EQ(random.remaining(), 0u) << "fewer draws than scripted";
-    return {cls, random.draws};
+    EXPECT_EQ(random.draws, static_cast<int>(script.size())) << "draws";
+    return cls;
 }
 
 TEST(Characteristics, StartWithTheDocumentedValues) {
@@ -78,69 +80,46 @@ TEST(ClimateLatitude, PolewardRowFollowsTheHemisphereAndStaysOnTheGrid) {
 
 // --- band picker ---------------------------------------------------------------------------------
 
-const BandClasses kSix = {1, 2, 3, 4, 5, 6};
-
-Outcome runPicker(float T, std::initializer_list<float> script) {
-    ScriptedRandom random(script);
+std::int32_t runPicker(float T, const Script& script) {
+    ScriptedRandom random;
+    for (float v : script) random.push(v);
     random.strict = true;
     std::int32_t cls = kUntouched;
-    bm::BANDCLASS(T, kSix, cls, random);
-    EXPECT_EQ(random.remaining(), 0u);
-    return {cls, random.draws};
+    bm::BANDCLASS(T, {1, 2, 3, 4, 5, 6}, cls, random);
+    EXPECT_EQ(random.draws, static_cast<int>(script.size())) << "draws";
+    return cls;
 }
 
 TEST(BandClass, DrawsUntilAnEdgeFires) {
-    struct Case { float T; std::vector<float> script; std::int32_t cls; };
+    struct Case { float T; Script script; std::int32_t cls; };
     const Case cases[] = {
-        {0.0f, {1e-6f, 1e-6f, 1e-6f, 1e-6f, 1e-6f}, 1},   // at or above 0: c1 after five draws
+        {0.0f, rep(5, 1e-6f), 1},                         // at or above 0: c1 after five draws
         {-40.0f, {0.88f}, 6},                              // -7.92 > -8
+        {-41.5f, {0.999f}, 6},                             // below -41 the first draw always fires
         {-40.0f, {0.9f, 0.1f}, 5},                         // -8.1 is not above -8; next edge fires
         {-36.5f, {0.5f, 0.5f}, 5},                         // -4.5 > -4.5 fails: tests are strict
-        {-20.0f, {0.5f, 0.5f, 0.4f}, 4},                  // -3.6 > -4
+        {-20.0f, {0.5f, 0.5f, 0.4f}, 4},                   // -3.6 > -4
         {-12.0f, {0.5f, 0.5f, 0.5f, 0.4f}, 3},
         {-1.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.12f}, 2},      // -8 r > T on the last edge
         {-1.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.125f}, 1},     // -1 > -1 fails: stays c1
     };
-    for (const Case& c : cases) {
-        ScriptedRandom random;
-        for (float v : c.script) random.push(v);
-        random.strict = true;
-        std::int32_t cls = kUntouched;
-        bm::BANDCLASS(c.T, kSix, cls, random);
-        EXPECT_EQ(cls, c.cls) << "T " << c.T;
-        EXPECT_EQ(random.draws, static_cast<int>(c.script.size())) << "T " << c.T;
-    }
-    EXPECT_EQ(runPicker(-41.5f, {0.999f}).cls, 6);   // below -41 the first draw always fires
+    for (const Case& c : cases) EXPECT_EQ(runPicker(c.T, c.script), c.cls) << "T " << c.T;
 }
 
 // --- WOOD --------------------------------------------------------------------------------------
 
 TEST(Wood, NearThePalmLineGivesFiveAfterOneDraw) {
-    EXPECT_EQ(runRule(bm::WOOD, 1.5f, 0.0f, {0.1f}).cls, 5);
-    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.95f}).cls, 5);   // the list is skipped
-    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.9f}).cls, 5);    // r0 < 0.9 is strict
+    EXPECT_EQ(runRule(bm::WOOD, 1.5f, 0.0f, {0.1f}), 5);
+    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.95f}), 5);   // the list is skipped
+    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.9f}), 5);    // r0 < 0.9 is strict
 }
 
 TEST(Wood, TropicalListTriesEveryRowInTurn) {
     // X = -20: rows k = -36 .. -20 cannot fire but each draws; row k = -16 fires below 0.4.
-    auto hit = runRule(bm::WOOD, -20.0f, 0.0f, {0.1f, 1e-6f, 1e-6f, 1e-6f, 1e-6f, 1e-6f, 0.39f});
-    EXPECT_EQ(hit.cls, 17);
-    EXPECT_EQ(hit.draws, 7);
-    // X = 0.5: only the last row (k = 3, below 0.25) can fire; eleven rows drawn either way.
-    std::vector<float> miss(10, 1e-6f);
-    ScriptedRandom random{0.5f};
-    for (float v : miss) random.push(v);
-    random.push(0.2f);
-    random.strict = true;
-    std::int32_t cls = kUntouched;
-    bm::WOOD(0.5f, cls, 0.0f, {}, random);
-    EXPECT_EQ(cls, 89);
-    EXPECT_EQ(random.draws, 12);
-    random.push(0.5f);
-    for (int i = 0; i < 11; ++i) random.push(0.25f);   // (3 - 0.5) / 10 = 0.25 exactly does not fire
-    bm::WOOD(0.5f, cls, 0.0f, {}, random);
-    EXPECT_EQ(cls, 5);
-    EXPECT_EQ(random.draws, 24);
+    EXPECT_EQ(runRule(bm::WOOD, -20.0f, 0.0f, seq({{0.1f}, rep(5, 1e-6f), {0.39f}})), 17);
+    // X = 0.5: only the last row (k = 3, below 0.25) can fire; eleven rows are drawn either way.
+    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, seq({{0.5f}, rep(10, 1e-6f), {0.2f}})), 89);
+    EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, seq({{0.5f}, rep(11, 0.25f)})), 5);   // 0.25 is not below 0.25
 }
 
 TEST(Wood, BandsOfXAndElevation) {
@@ -156,61 +135,41 @@ TEST(Wood, BandsOfXAndElevation) {
         {4.0f, -600.0f, 0.9f, 25},  // a negative elevation lowers v by 1 per 600 m
     };
     for (const Case& c : cases) {
-        auto out = runRule(bm::WOOD, c.X, c.Q, {0.95f, c.r});
-        EXPECT_EQ(out.cls, c.cls) << "X " << c.X << " Q " << c.Q << " r " << c.r;
+        EXPECT_EQ(runRule(bm::WOOD, c.X, c.Q, {0.95f, c.r}), c.cls) << "X " << c.X << " Q " << c.Q << " r " << c.r;
     }
 }
 
 TEST(Wood, ColdBandsEndInTheBandPicker) {
     // With X >= 16 the picker's T is at least 15, so it gives its first class after five draws.
-    const std::initializer_list<float> picker = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     struct Case { float X, Q, r; std::int32_t cls; };
     const Case cases[] = {
         {16.0f, 0.0f, 0.39f, 72},
         {21.0f, 0.0f, 0.99f, 55},    // v' = r + Q / 1200 < 1
         {21.0f, 600.0f, 0.5f, 19},   // v' = 1 exactly
+        {21.0f, 600.0f, 0.3f, 55},
         {30.0f, -1200.0f, 0.9f, 55},
     };
     for (const Case& c : cases) {
-        ScriptedRandom random{0.95f, c.r};
-        for (float v : picker) random.push(v);
-        random.strict = true;
-        std::int32_t cls = kUntouched;
-        bm::WOOD(c.X, cls, c.Q, {}, random);
-        EXPECT_EQ(cls, c.cls) << "X " << c.X << " Q " << c.Q;
-        EXPECT_EQ(random.draws, 7);
+        EXPECT_EQ(runRule(bm::WOOD, c.X, c.Q, seq({{0.95f, c.r}, rep(5, 0.5f)})), c.cls) << "X " << c.X << " Q " << c.Q;
     }
-    // The picker sees X + 1 or X - 1: X = 21 with T = 20 cannot reach c2, but the step is there.
-    ScriptedRandom random{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    std::int32_t cls = kUntouched;
-    bm::WOOD(21.0f, cls, 0.0f, {}, random);
-    EXPECT_EQ(cls, 55);
 }
 
 // --- ACKER ----------------------------------------------------------------------------------------
 
 TEST(Acker, CityAndWoodChancesComeFirst) {
-    struct Case { float X; std::vector<float> script; std::int32_t cls; };
+    struct Case { float X; Script script; std::int32_t cls; };
     const Case cases[] = {
         {-1.0f, {0.05f}, 36},
         {0.0f, {0.05f}, 31},
         {-1.0f, {0.06f, 0.05f}, 32},   // 0.12 - 0.06 is exactly 0.06: the test is strict
         {3.0f, {0.5f, 0.05f}, 5},
     };
-    for (const Case& c : cases) {
-        ScriptedRandom random;
-        for (float v : c.script) random.push(v);
-        random.strict = true;
-        std::int32_t cls = kUntouched;
-        bm::ACKER(c.X, cls, 0.0f, {}, random);
-        EXPECT_EQ(cls, c.cls) << "X " << c.X;
-        EXPECT_EQ(random.draws, static_cast<int>(c.script.size()));
-    }
+    for (const Case& c : cases) EXPECT_EQ(runRule(bm::ACKER, c.X, 0.0f, c.script), c.cls) << "X " << c.X;
     // Constants at 0.06 or below never fire, but both numbers are still drawn.
     Characteristics low;
     low.cityConstant = 0.06f;
     low.woodConstant = 0.05f;
-    EXPECT_EQ(runRule(bm::ACKER, 1.0f, 0.0f, {1e-6f, 1e-6f, 0.1f}, low).cls, 37);
+    EXPECT_EQ(runRule(bm::ACKER, 1.0f, 0.0f, {1e-6f, 1e-6f, 0.1f}, low), 37);
 }
 
 TEST(Acker, RangesIncludeBothEnds) {
@@ -220,6 +179,7 @@ TEST(Acker, RangesIncludeBothEnds) {
         {0.0f, 0.999f, 48, 48},     // v just below 5 at sea level
         {600.0f, 0.25f, 38, 37},    // v = 2
         {600.0f, 0.5f, 94, 93},     // v = 4
+        {600.0f, 4.6f / 8.0f, 94, 93}, // v = 4.6 exactly
         {600.0f, 0.59375f, 48, 48}, // v = 4.75
         {600.0f, 0.625f, 48, 48},   // v = 5 belongs to 4.6..5
         {600.0f, 0.6875f, 36, 92},  // v = 5.5
@@ -230,8 +190,8 @@ TEST(Acker, RangesIncludeBothEnds) {
         {9000.0f, 0.3125f, 93, 10}, // v = 15.625
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(runRule(bm::ACKER, -0.5f, c.Q, {0.5f, 0.5f, c.r3}).cls, c.warm) << "Q " << c.Q << " r3 " << c.r3;
-        EXPECT_EQ(runRule(bm::ACKER, 0.0f, c.Q, {0.5f, 0.5f, c.r3}).cls, c.cold) << "Q " << c.Q << " r3 " << c.r3;
+        EXPECT_EQ(runRule(bm::ACKER, -0.5f, c.Q, {0.5f, 0.5f, c.r3}), c.warm) << "Q " << c.Q << " r3 " << c.r3;
+        EXPECT_EQ(runRule(bm::ACKER, 0.0f, c.Q, {0.5f, 0.5f, c.r3}), c.cold) << "Q " << c.Q << " r3 " << c.r3;
     }
 }
 
@@ -239,39 +199,29 @@ TEST(Acker, TopRangeDrawsOnceMoreAndAboveItTheClassStays) {
     struct Case { float X, r4; std::int32_t cls; };
     const Case cases[] = {{-1.0f, 0.4f, 93}, {-1.0f, 0.5f, 43}, {2.0f, 0.8f, 10}, {2.0f, 0.85f, 133}};
     for (const Case& c : cases) {
-        auto out = runRule(bm::ACKER, c.X, 9000.0f, {0.5f, 0.5f, 0.5f, c.r4});   // v = 25
-        EXPECT_EQ(out.cls, c.cls) << "X " << c.X << " r4 " << c.r4;
+        EXPECT_EQ(runRule(bm::ACKER, c.X, 9000.0f, {0.5f, 0.5f, 0.5f, c.r4}), c.cls) << "X " << c.X << " r4 " << c.r4;
     }
-    EXPECT_EQ(runRule(bm::ACKER, 2.0f, 3.0e6f, {0.5f, 0.5f, 0.75f}).cls, kUntouched);   // v above 9999
+    EXPECT_EQ(runRule(bm::ACKER, 2.0f, 3.0e6f, {0.5f, 0.5f, 0.75f}), kUntouched);   // v above 9999
 }
 
 // --- PLAIN ----------------------------------------------------------------------------------------
 
 TEST(Plain, WoodChanceFirst) {
-    EXPECT_EQ(runRule(bm::PLAIN, -3.0f, 0.0f, {0.02f}).cls, 32);
-    EXPECT_EQ(runRule(bm::PLAIN, 3.0f, 0.0f, {0.02f}).cls, 5);
+    EXPECT_EQ(runRule(bm::PLAIN, -3.0f, 0.0f, {0.02f}), 32);
+    EXPECT_EQ(runRule(bm::PLAIN, 3.0f, 0.0f, {0.02f}), 5);
 }
 
 TEST(Plain, EveryRangeHoldingVPicksAndTheLastOneStands) {
     // Q = 600: g = 8. With X >= 0 every pick gives its first class after five draws.
-    const float five[5] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     struct Case { float r2; std::int32_t cls; int picks; };
     const Case cases[] = {
         {0.125f, 2, 1}, {0.25f, 128, 2}, {0.375f, 128, 1}, {0.5f, 134, 2},
         {0.625f, 134, 1}, {0.75f, 10, 2}, {0.875f, 10, 1},
     };
     for (const Case& c : cases) {
-        ScriptedRandom random{0.5f, c.r2};
-        for (int p = 0; p < c.picks; ++p) {
-            for (float v : five) random.push(v);
-        }
-        random.strict = true;
-        std::int32_t cls = kUntouched;
-        bm::PLAIN(1.0f, cls, 600.0f, {}, random);
-        EXPECT_EQ(cls, c.cls) << "r2 " << c.r2;
-        EXPECT_EQ(random.draws, 2 + 5 * c.picks) << "r2 " << c.r2;
+        EXPECT_EQ(runRule(bm::PLAIN, 1.0f, 600.0f, seq({{0.5f, c.r2}, rep(5 * c.picks, 0.5f)})), c.cls) << "r2 " << c.r2;
     }
-    EXPECT_EQ(runRule(bm::PLAIN, 1.0f, 3.0e6f, {0.5f, 0.75f}).cls, kUntouched);
+    EXPECT_EQ(runRule(bm::PLAIN, 1.0f, 3.0e6f, {0.5f, 0.75f}), kUntouched);
 }
 
 TEST(Plain, PickerValueShiftsByRange) {
@@ -285,8 +235,7 @@ TEST(Plain, PickerValueShiftsByRange) {
         {-3.0f, 0.875f, 10},   // T = 0
     };
     for (const Case& c : cases) {
-        auto out = runRule(bm::PLAIN, c.X, 600.0f, {0.5f, c.r2, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f});
-        EXPECT_EQ(out.cls, c.cls) << "X " << c.X << " r2 " << c.r2;
+        EXPECT_EQ(runRule(bm::PLAIN, c.X, 600.0f, seq({{0.5f, c.r2}, rep(5, 0.1f)})), c.cls) << "X " << c.X << " r2 " << c.r2;
     }
 }
 
@@ -295,7 +244,7 @@ TEST(Plain, PickerValueShiftsByRange) {
 TEST(Desert, StepsInOrder) {
     Characteristics ch;
     ch.palmLimit = 45.0f;
-    struct Case { float X; std::vector<float> script; std::int32_t cls; };
+    struct Case { float X; Script script; std::int32_t cls; };
     const Case cases[] = {
         {0.0f, {0.09f}, 51},
         {1.0f, {0.5f, 0.09f}, 41},
@@ -304,27 +253,19 @@ TEST(Desert, StepsInOrder) {
         {0.0f, {0.5f, 0.5f, 0.5f, 0.49f}, 8},
         {0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.49f}, 52},   // palm limit 45: below 0.5
         {0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.49f}, 69},
-        {0.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 50},
+        {0.0f, rep(6, 0.5f), 50},
     };
-    for (const Case& c : cases) {
-        ScriptedRandom random;
-        for (float v : c.script) random.push(v);
-        random.strict = true;
-        std::int32_t cls = kUntouched;
-        bm::DESERT(c.X, cls, 0.0f, ch, random);
-        EXPECT_EQ(cls, c.cls) << c.script.size() << " draws";
-        EXPECT_EQ(random.draws, static_cast<int>(c.script.size()));
-    }
+    for (const Case& c : cases) EXPECT_EQ(runRule(bm::DESERT, c.X, 0.0f, c.script, ch), c.cls) << c.script.size() << " draws";
 }
 
 TEST(Desert, ConstantsMoveTheChances) {
     Characteristics ch;
     ch.woodConstant = 0.16f;
-    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.059f}, ch).cls, 51);
-    EXPECT_NE(runRule(bm::DESERT, 0.0f, 0.0f, {0.061f, 0.9f, 0.9f, 0.9f, 0.9f, 0.9f}, ch).cls, 51);
+    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.059f}, ch), 51);
+    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, seq({{0.061f}, rep(5, 0.9f)}), ch), 50);
     // Palm limit 0: step 5 never fires but still draws.
     ch.palmLimit = 0.0f;
-    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.9f, 0.9f, 0.9f, 0.9f, 1e-6f, 0.9f}, ch).cls, 50);
+    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.9f, 0.9f, 0.9f, 0.9f, 1e-6f, 0.9f}, ch), 50);
 }
 
 // --- the real stream ------------------------------------------------------------------------------

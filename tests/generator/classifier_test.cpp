@@ -119,6 +119,8 @@ TEST(ClassifierLadder, SecondForestRungAddsBroadleafAndCityOverride) {
     sq.Q = 300.0f;
     EXPECT_EQ(classify(sq, seq({kWood21, {0.19f}, kPicker})), 55);
     EXPECT_EQ(classify(sq, seq({kWood21, {0.2f}})), 21);
+    sq.P = 45.5f;     // X = 0.5: WOOD gives 5 after one draw; the picker sees X - 1 = -0.5
+    EXPECT_EQ(classify(sq, seq({{0.95f, 0.1f}, rep(5, 0.05f)})), 63);
     sq.P = 44.0f;
     EXPECT_EQ(classify(sq, {0.6f}), 28);
 }
@@ -133,6 +135,9 @@ TEST(ClassifierLadder, ForestRungsDrawFourVegetationTestsThenThreeAfterWood) {
     EXPECT_EQ(classify(sq, seq({rep(4, 0.9f), kWood21, {0.01f, 0.01f, 0.01f}})), 21);
     sq.Q = 300.0f;   // two tests fire; the later pick stands
     EXPECT_EQ(classify(sq, seq({rep(4, 0.9f), kWood21, {0.01f}, kPicker, {0.01f}, kPicker, {0.01f}})), 72);
+    sq.P = 45.5f;    // X = 0.5: the pickers see X - 1 = -0.5 (c2) and X + 1 = 1.5 (c1)
+    EXPECT_EQ(classify(sq, seq({rep(4, 0.9f), {0.95f, 0.01f}, rep(5, 0.05f), {0.9f, 0.9f}})), 63);
+    EXPECT_EQ(classify(sq, seq({rep(4, 0.9f), {0.95f, 0.9f, 0.01f}, rep(5, 0.05f), {0.9f}})), 72);
 }
 
 TEST(ClassifierLadder, ForestRungThresholds) {
@@ -243,7 +248,9 @@ TEST(ClassifierRural, OpenLandCasesBeforeTheChains) {
         {{0.2f, 0, 0, 0, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {}, 48},
         {{0.2f, 0, 0, 0, 0.5f, 0}, 40.0f, 0.0f, 10.0f, 0.12f, {0.9f}, 36},
         {{0.2f, 0, 0, 0.03f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.4f}, 57},
-        {{0.45f, 0, 0, 0.03f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.16f, seq({{0.4f}, kPicker}), 55},
+        {{0.45f, 0, 0, 0.03f, 0.5f, 0}, 45.5f, 0.0f, 10.0f, 0.16f, seq({{0.4f}, rep(5, 0.05f)}), 63},
+        // forest share at W exactly is not "some forest": the dry bands follow
+        {{0.12f, 0, 0, 0, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 38},
         // wet, first variant
         {{0, 0, 0, 0.03f, 0.5f, 0.1f}, 50.0f, 100.0f, 10.0f, 0.12f, {0.4f}, 35},
         {{0, 0, 0, 0.03f, 0.5f, 0.1f}, 50.0f, 99.0f, 10.0f, 0.12f, {0.4f}, 36},
