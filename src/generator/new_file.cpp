@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/error.h"
@@ -270,7 +269,7 @@ void NEWBIN(Program& program) {
     const auto before = std::make_unique<GenerationState>(program);
     try {
         generate(program, readForce);
-    } catch (const Error&) {
+    } catch (...) {
         before->restore(program);
         throw;
     }

@@ -9,8 +9,8 @@
 namespace bm {
 
 // The menu command. Cancel in any of its dialogs ends it, keeping what it had already changed.
-// A generation that fails (bm::Error from a source file) leaves grid, layers and the generation's
-// flags as they were and rethrows for the menu dispatcher to report.
+// A generation that fails (bm::Error naming a source file) leaves grid, layers, the generation's
+// flags and the random stream as they were and rethrows for the menu dispatcher to report.
 void NEWBIN(Program& program);
 
 // The new-file dialog. `fillMode` is in and out (-999 after Cancel); the other four are out.
