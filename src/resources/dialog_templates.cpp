@@ -281,7 +281,8 @@ void fillDefaults(int templateId, platform::ControlValues& values) {
         if (c.id < 0) continue;
         platform::ControlValue& v = values[c.id];
         // A button or label keeps its template text unless the caller gave it another one.
-        if (v.text.empty() && (c.kind == ControlKind::PushButton || c.kind == ControlKind::StaticText)) v.text = c.label;
+        const bool labelled = c.kind == ControlKind::PushButton || c.kind == ControlKind::StaticText;
+        if (labelled && v.text.empty()) v.text = c.label;
         // Display-only controls stay disabled whatever the caller preset; others keep the caller's state.
         if (c.flags & kDisabled) v.enabled = false;
         if (c.kind == ControlKind::ListBox && (c.flags & kSorted)) std::stable_sort(v.lines.begin(), v.lines.end());

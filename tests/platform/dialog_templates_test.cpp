@@ -15,7 +15,8 @@ bool overlaps(const resources::ControlTemplate& a, const resources::ControlTempl
 }  // namespace
 
 TEST(DialogTemplates, EveryDialogOfTheProgramIsThere) {
-    const std::set<int> expected = {101, 102, 104, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 119, 120};
+    const std::set<int> expected = {101, 102, 104, 106, 107, 108, 109, 110, 111,
+                                    112, 113, 114, 115, 116, 118, 119, 120};
     std::set<int> ids;
     for (const auto& d : resources::allDialogs()) EXPECT_TRUE(ids.insert(d.id).second) << d.id;
     EXPECT_EQ(ids, expected);

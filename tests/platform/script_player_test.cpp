@@ -78,8 +78,18 @@ TEST(ScriptPlayer, AnswersDialogsAndWritesWhatTheyShowed) {
     EXPECT_FALSE(h.closed[1021].checked);   // the radio group moved to 1023
     EXPECT_TRUE(h.closed[1023].checked);
     EXPECT_TRUE(h.closed[1009].checked);
+    const std::string pick =
+        "choose: &Pick\n"
+        "dialog: 102\n"
+        "  title \"Modify individual square\"\n"
+        "  1000 edit \"  45\"\n"
+        "  1008 list 3 lines\n"
+        "    \"013 - a\"\n"
+        "    ...\n"
+        "    \"100 - c\"\n"
+        "  pressed 1 \"OK\"\n";
     EXPECT_EQ(h.out.str(),
-              "> answer 1004\n"
+              std::string("> answer 1004\n"
               "> menu 1 1\n"
               "choose: &Read\n"
               "dialog: 108\n"
@@ -92,34 +102,18 @@ TEST(ScriptPlayer, AnswersDialogsAndWritesWhatTheyShowed) {
               "  1 button \"Read\" disabled\n"
               "  pressed 1004 \"West\"\n"
               "> answer enter pick 1008 \"013\"\n"
-              "> menu 1 2\n"
-              "choose: &Pick\n"
-              "dialog: 102\n"
-              "  title \"Modify individual square\"\n"
-              "  1000 edit \"  45\"\n"
-              "  1008 list 3 lines\n"
-              "    \"013 - a\"\n"
-              "    ...\n"
-              "    \"100 - c\"\n"
-              "  pressed 1 \"OK\"\n"
-              "> answer 1 pick 1008 3\n"
-              "> menu 1 2\n"
-              "choose: &Pick\n"
-              "dialog: 102\n"
-              "  title \"Modify individual square\"\n"
-              "  1000 edit \"  45\"\n"
-              "  1008 list 3 lines\n"
-              "    \"013 - a\"\n"
-              "    ...\n"
-              "    \"100 - c\"\n"
-              "  pressed 1 \"OK\"\n"
-              "> answer escape check 1023 check 1009\n"
-              "> menu 1 3\n"
-              "choose: &Coast\n"
-              "dialog: 111\n"
-              "  title \"Coast Integrity\"\n"
-              "  on: 1021 \"Coastline band 0\"\n"
-              "  pressed 2\n");
+              "> menu 1 2\n") +
+                  pick +
+                  "> answer 1 pick 1008 3\n"
+                  "> menu 1 2\n" +
+                  pick +
+                      "> answer escape check 1023 check 1009\n"
+                  "> menu 1 3\n"
+                  "choose: &Coast\n"
+                  "dialog: 111\n"
+                  "  title \"Coast Integrity\"\n"
+                  "  on: 1021 \"Coastline band 0\"\n"
+                  "  pressed 2\n");
 }
 
 TEST(ScriptPlayer, ChosenLineAndFullLists) {
