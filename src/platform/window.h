@@ -53,7 +53,9 @@ public:
     virtual void setStatusText(const std::string& text) = 0;
 
     // Every left-press, right-press and move event of the map canvas: key state bits and the
-    // canvas pixel. Set once; events are delivered one at a time on the GUI thread.
+    // canvas pixel. A button release comes as a move with that button's bit clear, so a handler
+    // waiting for the release sees it even when the pointer did not move. Set once; events are
+    // delivered one at a time on the GUI thread.
     virtual void setMouseHandler(std::function<void(int keys, int x, int y)> handler) = 0;
 
     // Modal message box with a title.
