@@ -3,12 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "mapview/draw.h"
 #include "mapview/startup.h"
 #include "platform/scripted/scripted_platform.h"
+#include "tile/class_catalogue.h"
 #include "tile/program.h"
 
 namespace {
@@ -38,6 +41,36 @@ BENCHMARK(repaint)
     ->Args({4, 0})
     ->Args({6, 0})
     ->Unit(benchmark::kMillisecond);
+
+// Texture mode: a 16-pixel bitmap per square of the whole map, every class with a stem on file.
+void textureRepaint(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "bm-draw-bench";
+    std::filesystem::create_directories(dir);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    for (const std::string& stem : bm::kTextureNames) {
+        if (stem.front() == ' ') continue;
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        image.save(QString::fromStdString(stem + "_4.bmp"), "BMP");
+    }
+    platform::ScriptedWindow window;
+    platform::ScriptedDialogs dialogs;
+    platform::ScriptedSystem system;
+    bm::Program program(window, dialogs, system);
+    program.view.squareSize = 16;
+    window.openMapWindow(256 * 16 + 20, 256 * 16, bm::kMapTitle);
+    for (int col = 1; col <= bm::kGridSize; ++col)
+        for (int row = 1; row <= bm::kGridSize; ++row) program.grid.set(col, row, (col + row) % 142);
+
+    for (auto _ : state) {
+        bm::DRAW(program);
+        benchmark::DoNotOptimize(window.imageCanvas.image().constBits());
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(textureRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
