@@ -11,6 +11,7 @@
 #include "mapview/commands.h"
 #include "mapview/draw.h"
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
 
@@ -22,8 +23,7 @@ class BitmapIo : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& p = env.p();
-        p.tileName = "VMR03N18";
-        p.frame.north = 50.625f;
+        bmtest::setTileVMR03N18(p);
         p.view.squareSize = 1;
         p.view.zoom = 0.0f;
         env.window.imageCanvas.resize(276, 256);

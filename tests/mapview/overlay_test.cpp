@@ -8,6 +8,7 @@
 #include "mapview/overlay.h"
 #include "mapview/settings.h"
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 #include "tile/class_catalogue.h"
 
 namespace {
@@ -29,13 +30,7 @@ std::string vertex(const std::string& east, const std::string& north) {
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& f = env.p().frame;   // VMR03N18
-        f.north = 50.625f;
-        f.south = 47.8125f;
-        f.west = 7.5f;
-        f.east = 11.25f;
-        f.squareWidth = 0.0147059f;
-        f.squareHeight = 0.0110295f;
+        bmtest::setTileVMR03N18(env.p());
         show(1, 0.0f);
         env.p().settings.overlayOn = true;
     }

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 #include "tile/export.h"
 
 namespace {
@@ -54,13 +55,7 @@ class WriteResample : public ::testing::Test {
 protected:
     void SetUp() override {
         auto& p = env.p();
-        p.tileName = "VMR03N18";
-        p.frame.north = 50.625f;
-        p.frame.south = 47.8125f;
-        p.frame.west = 7.5f;
-        p.frame.east = 11.25f;
-        p.frame.squareWidth = 0.0147059f;
-        p.frame.squareHeight = 0.0110295f;
+        bmtest::setTileVMR03N18(p);
         // Water with a few islands: inland, near a corner, near the east edge, transparent ones.
         p.grid.set(10, 10, 5);
         p.grid.set(2, 2, 5);
