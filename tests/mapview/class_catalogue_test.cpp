@@ -38,7 +38,9 @@ TEST(ClassCatalogue, DescriptionsAreSixtyColumnsInCatalogueOrder) {
     for (const std::string& d : bm::kClassDescriptions) {
         const int cls = std::stoi(d.substr(0, 3));
         EXPECT_TRUE(classes.insert(cls).second) << cls;
-        if (cls != 14) EXPECT_NE(bm::kColourTable[static_cast<std::size_t>(cls)], 0x111111u) << cls;
+        if (cls != 14) {
+            EXPECT_NE(bm::kColourTable[static_cast<std::size_t>(cls)], 0x111111u) << cls;
+        }
     }
 }
 

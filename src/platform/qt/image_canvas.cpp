@@ -1,8 +1,8 @@
 #include "platform/qt/image_canvas.h"
 
-#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -30,19 +30,40 @@ void ImageCanvas::fillRect(int x0, int y0, int x1, int y1, Rgb colour) {
 }
 
 void ImageCanvas::drawLine(int x0, int y0, int x1, int y1, Rgb colour) {
-    // Bresenham, every pixel clipped: lines may start far outside the canvas.
-    const QRgb c = 0xFF000000u | colour;
-    long dx = std::labs(long(x1) - x0), dy = -std::labs(long(y1) - y0);
-    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    long err = dx + dy;
     const int w = image_.width(), h = image_.height();
-    // Skip lines entirely outside the canvas without walking them.
+    if (w <= 0 || h <= 0) return;
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= w && x1 >= w) || (y0 >= h && y1 >= h)) return;
-    long steps = 0, maxSteps = dx - dy + 1;
-    while (steps++ <= maxSteps) {
-        if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) reinterpret_cast<QRgb*>(image_.scanLine(y0))[x0] = c;
+    const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+    if (!inside(x0, y0) || !inside(x1, y1)) {
+        // Cut the segment to the canvas first (Liang-Barsky): an overlay line may run millions of
+        // pixels beyond it, and walking those would stall the repaint.
+        const double fx = x0, fy = y0, ddx = double(x1) - x0, ddy = double(y1) - y0;
+        double t0 = 0.0, t1 = 1.0;
+        const double p[4] = {-ddx, ddx, -ddy, ddy};
+        const double q[4] = {fx, (w - 1) - fx, fy, (h - 1) - fy};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0) return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return;
+        const int nx0 = static_cast<int>(std::lround(fx + t0 * ddx)), ny0 = static_cast<int>(std::lround(fy + t0 * ddy));
+        const int nx1 = static_cast<int>(std::lround(fx + t1 * ddx)), ny1 = static_cast<int>(std::lround(fy + t1 * ddy));
+        x0 = nx0; y0 = ny0; x1 = nx1; y1 = ny1;
+    }
+    // Bresenham between the (clipped) ends, both included.
+    const QRgb c = 0xFF000000u | colour;
+    const long dx = std::labs(long(x1) - x0), dy = -std::labs(long(y1) - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    long err = dx + dy;
+    for (;;) {
+        if (inside(x0, y0)) reinterpret_cast<QRgb*>(image_.scanLine(y0))[x0] = c;
         if (x0 == x1 && y0 == y1) break;
-        long e2 = 2 * err;
+        const long e2 = 2 * err;
         if (e2 >= dy) { err += dy; x0 += sx; }
         if (e2 <= dx) { err += dx; y0 += sy; }
     }
@@ -57,8 +78,7 @@ bool ImageCanvas::drawBitmapFile(const std::string& path, int x, int y) {
         it = bitmapCache_.insert(key, img.convertToFormat(QImage::Format_RGB32));
     }
     if (it->isNull()) return false;
-    QPainter p(&image_);
-    p.drawImage(x, y, *it);
+    blit(*it, x, y);
     return true;
 }
 
@@ -73,9 +93,20 @@ bool ImageCanvas::loadBitmap(const std::string& path, int x, int y) {
     if (path.empty()) return false;
     QImage img;
     if (!img.load(QString::fromStdString(path))) return false;
-    QPainter p(&image_);
-    p.drawImage(x, y, img.convertToFormat(QImage::Format_RGB32));
+    blit(img.convertToFormat(QImage::Format_RGB32), x, y);
     return true;
+}
+
+void ImageCanvas::blit(const QImage& source, int x, int y) {
+    // Row copies, clipped: a painter per texture square made texture repaints slow.
+    const int x0 = std::max(x, 0), x1 = std::min(x + source.width(), image_.width());
+    const int y0 = std::max(y, 0), y1 = std::min(y + source.height(), image_.height());
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0; row < y1; ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row - y)) + (x0 - x);
+        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(row)) + x0;
+        for (int n = 0; n < x1 - x0; ++n) to[n] = 0xFF000000u | from[n];
+    }
 }
 
 Rgb ImageCanvas::pixel(int x, int y) const {

@@ -32,6 +32,9 @@ public:
     void setOnPresent(std::function<void()> f) { onPresent_ = std::move(f); }
 
 private:
+    // Copies a 32-bit image onto the canvas with its top left corner at (x, y).
+    void blit(const QImage& source, int x, int y);
+
     QImage image_;
     QHash<QString, QImage> bitmapCache_;  // texture bitmaps, decoded once
     std::function<void()> onPresent_;
