@@ -70,15 +70,14 @@ void ImageCanvas::drawLine(int x0, int y0, int x1, int y1, Rgb colour) {
 }
 
 bool ImageCanvas::drawBitmapFile(const std::string& path, int x, int y) {
-    const QString key = QString::fromStdString(path);
-    auto it = bitmapCache_.find(key);
+    auto it = bitmapCache_.find(path);
     if (it == bitmapCache_.end()) {
         QImage img;
-        if (!img.load(key)) img = QImage();
-        it = bitmapCache_.insert(key, img.convertToFormat(QImage::Format_RGB32));
+        if (!img.load(QString::fromStdString(path))) img = QImage();
+        it = bitmapCache_.emplace(path, img.convertToFormat(QImage::Format_RGB32)).first;
     }
-    if (it->isNull()) return false;
-    blit(*it, x, y);
+    if (it->second.isNull()) return false;
+    blit(it->second, x, y);
     return true;
 }
 

@@ -3,9 +3,9 @@
 
 #include <functional>
 
-#include <QHash>
 #include <QImage>
 #include <QString>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 
@@ -36,7 +36,7 @@ private:
     void blit(const QImage& source, int x, int y);
 
     QImage image_;
-    QHash<QString, QImage> bitmapCache_;  // texture bitmaps, decoded once
+    std::unordered_map<std::string, QImage> bitmapCache_;  // texture bitmaps, decoded once
     std::function<void()> onPresent_;
 };
 
