@@ -35,10 +35,7 @@ constexpr int kCancelledFillMode = -999;
 // Shows the tile of the frame until Create or Cancel; the stepping buttons move it first.
 bool runPositionDialog(Program& program) {
     TileFrame& frame = program.frame;
-    frame.north = program.startTile.north;
-    frame.west = program.startTile.west;
-    frame.column = program.startTile.column;
-    frame.row = program.startTile.row;
+    frameFromStartTile(program);
     for (;;) {
         // Unlike the tile selection dialog, this one keeps the west edge within -180..180.
         if (frame.west < -180.0f) frame.west += 360.0f;

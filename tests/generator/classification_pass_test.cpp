@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,43 @@ TEST(ClassifierPath, SquareWithoutCountsOrCodeGetsLandSeven) {
     bm::classifySquares(t.p, t.random);
     EXPECT_EQ(t.p.layers.at(kLandLayer, 1, 1), 7);
     EXPECT_EQ(t.p.layers.at(kLandLayer, 2, 1), 0);   // vegetation path: layers untouched
+}
+
+TEST(ClassifierPath, MissingCodeIsBorrowedFromTheFirstDiagonalNeighbourInOrder) {
+    // Square (5, 5) without counts or code. A borrowed code 10 gives 122, which the third draw step
+    // turns into 132 this far north; a borrowed 7 does not.
+    const std::pair<int, int> diagonals[] = {{4, 4}, {4, 6}, {6, 4}, {6, 6}};   // NW, SW, NE, SE
+    for (int first = 0; first <= 4; ++first) {
+        PassTile t;
+        t.p.layers.at(kVegetationLayer, 5, 5) = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto [i, j] = diagonals[k];
+            t.p.layers.at(kVegetationLayer, i, j) = k < first ? 0 : k == first ? 10 : 7;
+        }
+        bm::classifySquares(t.p, t.random);
+        EXPECT_EQ(t.cls(5, 5) == 132, first < 4) << first;
+    }
+}
+
+TEST(ClassifierPath, WithoutNeighbourCodesTheRandomFillGivesTheCode) {
+    // Square (1, 1) and its clamped diagonal neighbours hold no code. Each run must classify it as a
+    // run with fill mode 0 does that finds `code` in its south-east neighbour, on the same stream.
+    auto firstClass = [](std::int32_t fillMode, std::int32_t code) {
+        PassTile t;
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j) t.p.layers.at(kVegetationLayer, i, j) = 0;
+        t.p.layers.at(kVegetationLayer, 2, 2) = code;
+        t.p.generator.fillMode = fillMode;
+        bm::classifySquares(t.p, t.p.random);
+        return t.cls();
+    };
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{-2, 2}, {-5, 1}, {-3, 3}, {-4, 7}, {0, 0}, {13, 0}};
+    std::set<int> distinct;
+    for (const auto& [fillMode, code] : cases) {
+        EXPECT_EQ(firstClass(fillMode, 0), firstClass(0, code)) << fillMode;
+        distinct.insert(firstClass(0, code));
+    }
+    EXPECT_EQ(distinct.size(), 5u);   // the five codes classify apart on this stream
 }
 
 // City-only counts make the classifier give class 1 without a draw, so the post rules show alone.
