@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "generator/base_fill.h"
+#include "generator/class_rules.h"
 #include "support/fixture.h"
 #include "support/geodata_fixture.h"
 #include "support/scripted_random.h"
@@ -45,6 +46,43 @@ TEST(BaseFill, OneClassFillsEverySquareWithoutDrawsOrSeaTest) {
         bm::baseFill(env.p(), random);
         EXPECT_EQ(env.count(mode & 0xFF), bm::kSquareCount) << mode;
         EXPECT_EQ(random.draws, 0);
+    }
+}
+
+TEST(BaseFill, OneClassFillStillSamplesElevationsWhenUsgsIsChecked) {
+    FillEnv env;
+    env.p().layers.layer(bm::kElevationLayer).fill(bm::kNotSampled);
+    bm::ElevationHeader& h = env.p().generator.elevation.header;   // covers the tile; raster never read
+    h.ulxmap = 0.0f;
+    h.ulymap = 60.0f;
+    h.xdim = h.ydim = 1.0f / 120.0f;
+    env.p().generator.sources[bm::kSourceUsgs] = true;
+    env.p().generator.fillMode = 12;
+    bmtest::ScriptedRandom random;
+    random.strict = true;
+    bm::baseFill(env.p(), random);
+    const auto& elevations = env.p().layers.layer(bm::kElevationLayer);
+    EXPECT_EQ(std::count(elevations.begin(), elevations.end(), 0), bm::kSquareCount);
+    EXPECT_EQ(env.count(12), bm::kSquareCount);
+}
+
+TEST(BaseFill, EachRandomFillCallsItsRule) {
+    struct Case {
+        std::int32_t mode;
+        bm::ClassRule rule;
+    };
+    const Case cases[] = {{kFields, bm::ACKER}, {-4, bm::DESERT}, {-5, bm::WOOD}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        FillEnv env;
+        env.p().generator.fillMode = c.mode;
+        bmtest::CountingRandom random;
+        bm::baseFill(env.p(), random);
+        // Square (1, 1) is the first one filled: palm distance 50.625 - 45 on level ground.
+        bmtest::CountingRandom expectedRandom;
+        std::int32_t expected = 0;
+        c.rule(5.625f, expected, 0.0f, env.p().characteristics, expectedRandom);
+        EXPECT_EQ(env.p().grid.at(1, 1), expected);
     }
 }
 
