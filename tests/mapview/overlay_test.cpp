@@ -78,6 +78,29 @@ TEST_F(Overlay, OutlineIsDrawnClosedAtItsPixels) {
     EXPECT_EQ(at(106, 143), 0u);         // inside stays untouched
     EXPECT_EQ(lit(), count(kOutline));
     EXPECT_EQ(count(kOutline), 2 * 10 + 2 * 9 - 4);   // x 102..111, y 139..147
+
+    // A vertex list that runs to the last loaded line without ")" is closed all the same.
+    draw({square.begin(), square.end() - 1});
+    EXPECT_EQ(at(102, 143), kOutline);
+    EXPECT_EQ(count(kOutline), 2 * 10 + 2 * 9 - 4);
+}
+
+TEST_F(Overlay, ReferencePointOnTheTileEdgeIsNotDrawn) {
+    // A tile whose west and south edges are 0 degrees, where an unreadable angle lands exactly.
+    auto& f = env.p().frame;
+    f.north = 2.8125f;
+    f.south = 0.0f;
+    f.west = 0.0f;
+    f.east = 3.75f;
+    const auto block = [](const std::string& coordinates) {
+        return std::vector<std::string>{ref("1.000", coordinates), "\tx", "\tPoints( 1", vertex("0", "0"), "\t)"};
+    };
+    draw(block("N1:30 E1:30 )"));
+    EXPECT_EQ(lit(), 1);
+    draw(block("N1:30 E1:99.5 )"));   // longitude 0: on the west edge
+    EXPECT_EQ(lit(), 0);
+    draw(block("N1:99.5 E1:30 )"));   // latitude 0: on the south edge
+    EXPECT_EQ(lit(), 0);
 }
 
 TEST_F(Overlay, NothingIsDrawnWhenOffOrEmptyOrOutsideTheTile) {
