@@ -1,1 +1,0 @@
-// Land class generation.
