@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "tile/random.h"
 
 namespace {
@@ -13,13 +11,16 @@ TEST(Ranmar, PublishedCheckValuesAfter20000Draws) {
     for (double e : expected) EXPECT_EQ(static_cast<double>(r.RNDM2()) * 16777216.0, e);
 }
 
-TEST(Ranmar, FirstDrawIsTheFirstNumberOfTheSequence) {
+TEST(Ranmar, FirstDrawsAreTheStartOfTheSequence) {
     bm::Ranmar viaDraw, viaBlock;
     float block[20];
     viaBlock.RANMAR(block, 20);
-    EXPECT_EQ(viaDraw.RNDM2(), block[0]);
-    // The published stream for seed 54217137 starts with this multiple of 2^-24.
-    EXPECT_EQ(static_cast<double>(block[0]) * 16777216.0, std::floor(static_cast<double>(block[0]) * 16777216.0));
+    // The stream for seed 54217137 (seeds 1802 and 9373) begins with these multiples of 2^-24.
+    const double expected[3] = {1952718.0, 16187443.0, 14813785.0};
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(static_cast<double>(block[n]) * 16777216.0, expected[n]);
+        EXPECT_EQ(viaDraw.RNDM2(), block[n]);
+    }
 }
 
 TEST(Ranmar, DrawsLieStrictlyBetweenZeroAndOne) {
