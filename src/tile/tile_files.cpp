@@ -238,8 +238,9 @@ void writeControlFile(const Program& program) {
 }
 
 void WRITEBIN(Program& program) {
-    // Before the first Read or Create new file there is no tile name to name the files by.
-    if (program.tileName.empty()) {
+    // Before the first Read or Create new file there is no tile to write: no name yet, or only the
+    // name a cancelled position dialog left behind, whose files must not be overwritten.
+    if (program.tileName.empty() || !program.frame.hasTile()) {
         program.debugText("Write: no tile has been read or created, nothing written");
         return;
     }

@@ -158,11 +158,17 @@ TEST_F(TileFiles, ControlFileWritesNegativeAndTooWideEdges) {
 }
 
 TEST_F(TileFiles, WriteWithoutATileWritesNothingAndSaysSo) {
-    p.tileName.clear();
-    bm::WRITEBIN(p);
-    EXPECT_TRUE(fs::is_empty(env.dir.path()));
-    ASSERT_EQ(env.window.debugLines.size(), 1u);
-    EXPECT_EQ(env.window.debugLines[0].substr(0, 7), " Write:");
+    // Never a tile: no name yet; or a name left by a position dialog that was cancelled, which
+    // must not overwrite that tile's files with an empty grid.
+    for (const char* name : {"", "VMR03N18"}) {
+        p.tileName = name;
+        p.frame.north = bm::kNoTileNorth;
+        env.window.debugLines.clear();
+        bm::WRITEBIN(p);
+        EXPECT_TRUE(fs::is_empty(env.dir.path())) << name;
+        ASSERT_EQ(env.window.debugLines.size(), 1u) << name;
+        EXPECT_EQ(env.window.debugLines[0].substr(0, 7), " Write:") << name;
+    }
 }
 
 TEST_F(TileFiles, WriteFailureNamesTheFile) {
