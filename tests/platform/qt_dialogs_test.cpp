@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "platform/qt/qt_dialogs.h"
@@ -118,6 +119,51 @@ TEST(QtDialogs, EnterAndEscape) {
         EXPECT_EQ(d.isVisible(), c.result == 0);
         EXPECT_EQ(d.result(), c.result);
     }
+}
+
+// The first control takes the focus, a preset there selected: typing replaces "  0" instead of
+// making "5  0" (read as 50). In a radio group the checked button has the focus.
+TEST(QtDialogs, FirstControlHasTheFocusWithItsPresetSelected) {
+    struct Case {
+        int dialog;
+        int control;
+        std::string preset;
+        std::string typed;    // typed into the focus widget
+        std::string result;   // text of the control afterwards
+    };
+    const Case cases[] = {
+        {110, 1000, "  0", "5", "5"},
+        {119, 1000, " 2000", "500", "500"},
+        {109, 1022, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ControlValues v;
+        v[c.control].text = c.preset;
+        if (c.dialog == 109) v[c.control].checked = true;
+        TemplateDialog d(dialog(c.dialog), defaults(c.dialog, v));
+        d.show();
+        QWidget* focus = d.focusWidget();
+        ASSERT_EQ(focus, d.control(c.control));
+        for (char ch : c.typed) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+            QApplication::sendEvent(focus, &key);
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(focus)) EXPECT_EQ(e->text().toStdString(), c.result);
+    }
+}
+
+// Lines padded with blanks to their width show neither a horizontal bar nor an ellipsis.
+TEST(QtDialogs, PaddedListLinesAreCutAtTheEdge) {
+    ControlValues v;
+    for (const char* line : {"0.08 extremely dense", "0.16 extremely sparse"})
+        v[1008].lines.push_back(std::string(line) + std::string(30 - std::string(line).size(), ' '));
+    TemplateDialog d(dialog(104), defaults(104, v));
+    d.show();
+    QApplication::processEvents();
+    auto* list = static_cast<QListWidget*>(d.control(1008));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
 }
 
 TEST(QtDialogs, EveryPushButtonClosesWithItsId) {

@@ -91,6 +91,10 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 for (const auto& line : preset.lines) l->addItem(qs(line));
                 l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded
                                                                              : Qt::ScrollBarAlwaysOff);
+                // Lines carry trailing blanks up to their fixed width: a line wider than the box
+                // is cut at its edge, with neither a horizontal bar nor an ellipsis.
+                l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                l->setTextElideMode(Qt::ElideNone);
                 if (c.flags & resources::kDisabled) {
                     // Display only, but it can still be scrolled to read every line.
                     l->setSelectionMode(QAbstractItemView::NoSelection);
@@ -136,6 +140,19 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         if (c->kind == ControlKind::Frame) w->lower();
     }
     setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+
+    // The first control that takes the focus gets it (in a radio group, the checked button); an
+    // edit box there has its text selected, so that typing replaces a preset such as "  0"
+    // instead of running into it.
+    for (const auto& [c, w] : placed) {
+        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        QWidget* first = w;
+        if (auto* r = qobject_cast<QRadioButton*>(w); r && r->group() && r->group()->checkedButton())
+            first = r->group()->checkedButton();
+        first->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
+        break;
+    }
 }
 
 QRect TemplateDialog::toPixels(int x, int y, int width, int height) const {
