@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 
@@ -23,6 +25,47 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
+// An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
+// it for a mnemonic mark, hide it and underline the blank, so it is doubled.
+QString menuText(const std::string& text) {
+    QString out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            out += "&&";
+            ++i;
+        } else if (text[i] == '&' && (i + 1 == text.size() || text[i + 1] == ' ')) {
+            out += "&&";
+        } else {
+            out += QChar(static_cast<unsigned char>(text[i]));
+        }
+    }
+    return out;
+}
+
+// The status text and the map title together are wider than a narrow main window (640 pixels
+// at the smaller square sizes): the label wraps onto further lines instead of cutting the title
+// off, asks the status bar for the height its lines need at its present width, and never widens
+// the window.
+class StatusLabel : public QLabel {
+public:
+    explicit StatusLabel(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The status bar sizes itself from the hint alone; a height-for-width label would make it
+    // ask for the height of the text wrapped at its narrowest.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
+};
+
 }  // namespace
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
@@ -32,8 +75,7 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     mdi_->setViewMode(QMdiArea::TabbedView);
     mdi_->setDocumentMode(true);
     main_->setCentralWidget(mdi_);
-    status_ = new QLabel(main_.get());
-    status_->setTextFormat(Qt::PlainText);
+    status_ = new StatusLabel(main_.get());
     main_->statusBar()->addWidget(status_, 1);
     main_->show();
 }
@@ -48,11 +90,11 @@ void QtWindow::guarded(const std::function<void()>& action) {
     }
 }
 
-void QtWindow::addMenu(const std::string& title) { menus_.push_back(main_->menuBar()->addMenu(qs(title))); }
+void QtWindow::addMenu(const std::string& title) { menus_.push_back(main_->menuBar()->addMenu(menuText(title))); }
 
 QAction* QtWindow::appendItem(int menu, const std::string& text, std::function<void()> action) {
     if (menu < 1 || menu > static_cast<int>(menus_.size())) return nullptr;
-    QAction* a = menus_[static_cast<std::size_t>(menu - 1)]->addAction(qs(text));
+    QAction* a = menus_[static_cast<std::size_t>(menu - 1)]->addAction(menuText(text));
     QObject::connect(a, &QAction::triggered, main_.get(), [this, action = std::move(action)] { guarded(action); });
     return a;
 }
@@ -79,7 +121,7 @@ QAction* QtWindow::item(int menu, int item) const {
 }
 
 void QtWindow::setMenuItemText(int menu, int item, const std::string& text) {
-    if (QAction* a = this->item(menu, item)) a->setText(qs(text));
+    if (QAction* a = this->item(menu, item)) a->setText(menuText(text));
 }
 
 void QtWindow::setMenuItemEnabled(int menu, int item, bool enabled) {
@@ -87,8 +129,13 @@ void QtWindow::setMenuItemEnabled(int menu, int item, bool enabled) {
 }
 
 void QtWindow::setMainWindowSize(int width, int height) {
-    main_->move(0, 0);
-    main_->resize(width, height);
+    // Large square sizes ask for more than the screen holds; the window then fills the screen so
+    // that the status bar and the map's scroll bars stay in reach.
+    QRect screen(0, 0, width, height);
+    if (const QScreen* s = main_->screen()) screen = s->availableGeometry();
+    const QSize frame = main_->frameGeometry().size() - main_->geometry().size();
+    main_->move(screen.topLeft());
+    main_->resize(QSize(width, height).boundedTo(screen.size() - frame));
 }
 
 void QtWindow::openDebugWindow() {
@@ -123,7 +170,9 @@ void QtWindow::openMapWindow(int canvasWidth, int canvasHeight, const std::strin
         if (mouseHandler_) guarded([&] { mouseHandler_(keys, x, y); });
     });
     scroll->setWidget(mapCanvas_);
+    // A repaint brings the map to the front, also when the Debug window was in front of it.
     canvas_.setOnPresent([this] {
+        if (mapWindow_ && mdi_->activeSubWindow() != mapWindow_) mdi_->setActiveSubWindow(mapWindow_);
         if (mapCanvas_) mapCanvas_->update();
     });
     mapWindow_ = mdi_->addSubWindow(scroll);
