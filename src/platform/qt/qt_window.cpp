@@ -68,6 +68,37 @@ protected:
 
 }  // namespace
 
+// Keeps the main window within the screen: large square sizes ask for more than it holds, and
+// the status bar and the map's scroll bars must stay in reach. The window manager's frame is
+// known only some time after the window is shown, so the size is fitted again when it changes.
+class ScreenFit : public QObject {
+public:
+    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    void apply(QSize requested) {
+        requested_ = requested;
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && frame() != frame_) fit();
+        return false;
+    }
+
+private:
+    QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
+    void fit() {
+        frame_ = frame();
+        QSize size = requested_;
+        if (const QScreen* screen = window_->screen()) size = size.boundedTo(screen->availableGeometry().size() - frame_);
+        window_->resize(size);
+    }
+
+    QWidget* window_;
+    QSize requested_, frame_;
+};
+
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setWindowTitle("Brindlemoor");
     mdi_ = new QMdiArea(main_.get());
@@ -77,7 +108,7 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setCentralWidget(mdi_);
     status_ = new StatusLabel(main_.get());
     main_->statusBar()->addWidget(status_, 1);
-    main_->show();
+    screenFit_ = new ScreenFit(main_.get());
 }
 
 QtWindow::~QtWindow() = default;
@@ -129,13 +160,11 @@ void QtWindow::setMenuItemEnabled(int menu, int item, bool enabled) {
 }
 
 void QtWindow::setMainWindowSize(int width, int height) {
-    // Large square sizes ask for more than the screen holds; the window then fills the screen so
-    // that the status bar and the map's scroll bars stay in reach.
-    QRect screen(0, 0, width, height);
-    if (const QScreen* s = main_->screen()) screen = s->availableGeometry();
-    const QSize frame = main_->frameGeometry().size() - main_->geometry().size();
-    main_->move(screen.topLeft());
-    main_->resize(QSize(width, height).boundedTo(screen.size() - frame));
+    // Placed before it is first shown, so that the window manager puts the frame, not the
+    // content, at the top left corner.
+    if (const QScreen* screen = main_->screen()) main_->move(screen->availableGeometry().topLeft());
+    screenFit_->apply(QSize(width, height));
+    if (!main_->isVisible()) main_->show();
 }
 
 void QtWindow::openDebugWindow() {

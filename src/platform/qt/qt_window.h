@@ -21,6 +21,7 @@ class QPlainTextEdit;
 namespace platform {
 
 class MapCanvasWidget;
+class ScreenFit;
 
 class QtWindow : public Window {
 public:
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<QMainWindow> main_;
     QMdiArea* mdi_ = nullptr;
     QLabel* status_ = nullptr;
+    ScreenFit* screenFit_ = nullptr;   // keeps the main window within the screen
     std::vector<QMenu*> menus_;
     QMdiSubWindow* debugWindow_ = nullptr;
     QPlainTextEdit* debugText_ = nullptr;
