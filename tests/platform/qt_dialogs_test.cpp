@@ -149,7 +149,9 @@ TEST(QtDialogs, FirstControlHasTheFocusWithItsPresetSelected) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
             QApplication::sendEvent(focus, &key);
         }
-        if (auto* e = qobject_cast<QLineEdit*>(focus)) EXPECT_EQ(e->text().toStdString(), c.result);
+        if (auto* e = qobject_cast<QLineEdit*>(focus)) {
+            EXPECT_EQ(e->text().toStdString(), c.result);
+        }
     }
 }
 
