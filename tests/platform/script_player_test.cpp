@@ -113,6 +113,7 @@ TEST(ScriptPlayer, AnswersDialogsAndWritesWhatTheyShowed) {
                   "dialog: 111\n"
                   "  title \"Coast Integrity\"\n"
                   "  on: 1021 \"Coastline band 0\"\n"
+                  "  closed on: 1023 \"Coastline band 2\" 1009 \"Also repair transparent coasts\"\n"
                   "  pressed 2\n");
 }
 

@@ -136,9 +136,11 @@ ScriptPlayer::ScriptPlayer(ScriptedWindow& window, ScriptedDialogs& dialogs, std
     : window_(window), dialogs_(dialogs), out_(out) {
     dialogs_.transcript = &window_.transcript;
     dialogs_.onOpen = [this](int id, const ControlValues& values) { describeDialog(id, values); };
-    dialogs_.onClose = [this](int id, int button, const ControlValues&) {
+    dialogs_.onClose = [this](int id, int button, const ControlValues& values) {
         const resources::DialogTemplate* d = resources::findDialog(id);
         const resources::ControlTemplate* c = d ? resources::findControl(*d, button) : nullptr;
+        const std::string closedOn = checkedList(id, values);
+        if (closedOn != openedOn_) window_.transcript.push_back("  closed on:" + closedOn);
         window_.transcript.push_back("  pressed " + std::to_string(button) + (c ? " " + quoted(c->label) : ""));
     };
 }
@@ -272,8 +274,6 @@ void ScriptPlayer::describeDialog(int templateId, const ControlValues& values) {
     const resources::DialogTemplate* d = resources::findDialog(templateId);
     if (!d) return;
     t.push_back("  title " + quoted(d->title));
-    std::string on;
-    bool checkable = false;
     for (const auto& c : d->controls) {
         const auto it = values.find(c.id);
         if (c.id < 0 || it == values.end()) continue;
@@ -293,9 +293,7 @@ void ScriptPlayer::describeDialog(int templateId, const ControlValues& values) {
                 break;
             case ControlKind::CheckBox:
             case ControlKind::RadioButton:
-                checkable = true;
-                if (v.checked) on += " " + std::to_string(c.id) + " " + quoted(c.label);
-                break;
+                break;   // listed together on the "on:" line
             case ControlKind::ListBox: {
                 t.push_back(id + " list " + std::to_string(v.lines.size()) + " lines" +
                             (v.chosen.empty() ? "" : ", chosen " + quoted(v.chosen)) + disabled);
@@ -313,7 +311,22 @@ void ScriptPlayer::describeDialog(int templateId, const ControlValues& values) {
                 break;
         }
     }
-    if (checkable) t.push_back("  on:" + (on.empty() ? std::string(" none") : on));
+    openedOn_ = checkedList(templateId, values);
+    if (!openedOn_.empty()) t.push_back("  on:" + openedOn_);
+}
+
+std::string ScriptPlayer::checkedList(int templateId, const ControlValues& values) {
+    const resources::DialogTemplate* d = resources::findDialog(templateId);
+    if (!d) return {};
+    std::string on;
+    bool checkable = false;
+    for (const auto& c : d->controls) {
+        if (c.kind != ControlKind::CheckBox && c.kind != ControlKind::RadioButton) continue;
+        checkable = true;
+        const auto it = values.find(c.id);
+        if (it != values.end() && it->second.checked) on += " " + std::to_string(c.id) + " " + quoted(c.label);
+    }
+    return checkable && on.empty() ? std::string(" none") : on;
 }
 
 void ScriptPlayer::printMenus() {

@@ -41,12 +41,15 @@ private:
     void fail(const std::string& message);
     void queueAnswer(const std::vector<ScriptWord>& words);
     void describeDialog(int templateId, const ControlValues& values);
+    // The check boxes and radio buttons that are on, as the "on:" line shows them.
+    static std::string checkedList(int templateId, const ControlValues& values);
     void printMenus();
 
     ScriptedWindow& window_;
     ScriptedDialogs& dialogs_;
     std::ostream& out_;
     std::size_t printed_ = 0;    // transcript lines already written
+    std::string openedOn_;       // the open dialog's "on:" list, to show a change when it closes
     bool fullLists_ = false;     // show every line of a list box, not only the first and last
     std::string error_;
 };
