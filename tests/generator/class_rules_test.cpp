@@ -102,6 +102,10 @@ TEST(BandClass, DrawsUntilAnEdgeFires) {
         {-12.0f, {0.5f, 0.5f, 0.5f, 0.4f}, 3},
         {-1.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.12f}, 2},      // -8 r > T on the last edge
         {-1.0f, {0.5f, 0.5f, 0.5f, 0.5f, 0.125f}, 1},     // -1 > -1 fails: stays c1
+        // the inner edges -24, -16 and -8, just inside and exactly on each
+        {-28.5f, {0.5f, 0.49f}, 5},     {-28.5f, {0.5f, 0.5f, 0.1f}, 4},
+        {-20.5f, {0.5f, 0.5f, 0.49f}, 4}, {-20.5f, {0.5f, 0.5f, 0.5f, 0.1f}, 3},
+        {-12.5f, {0.5f, 0.5f, 0.5f, 0.49f}, 3}, {-12.5f, {0.5f, 0.5f, 0.5f, 0.5f, 0.1f}, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(runPicker(c.T, c.script), c.cls) << "T " << c.T;
 }
@@ -112,6 +116,8 @@ TEST(Wood, NearThePalmLineGivesFiveAfterOneDraw) {
     EXPECT_EQ(runRule(bm::WOOD, 1.5f, 0.0f, {0.1f}), 5);
     EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.95f}), 5);   // the list is skipped
     EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, {0.9f}), 5);    // r0 < 0.9 is strict
+    EXPECT_EQ(runRule(bm::WOOD, 1.0f, 0.0f, {0.1f}), 5);    // X < 1 is strict
+    EXPECT_EQ(runRule(bm::WOOD, 1.99f, 0.0f, {0.1f}), 5);
 }
 
 TEST(Wood, TropicalListTriesEveryRowInTurn) {
@@ -122,6 +128,20 @@ TEST(Wood, TropicalListTriesEveryRowInTurn) {
     EXPECT_EQ(runRule(bm::WOOD, 0.5f, 0.0f, seq({{0.5f}, rep(11, 0.25f)})), 5);   // 0.25 is not below 0.25
 }
 
+TEST(Wood, EachRowOfTheListFiresBelowItsOwnChance) {
+    // With X = k - 1 a row's chance is exactly 0.1 and every earlier row's is negative; the next
+    // row's chance is 0.5 (0.4 for the last one, k = 3).
+    struct Row { float k; std::int32_t cls; };
+    const Row rows[] = {{-36.0f, 33}, {-32.0f, 29}, {-28.0f, 28}, {-24.0f, 28}, {-20.0f, 32}, {-16.0f, 17},
+                        {-12.0f, 51}, {-8.0f, 44},  {-4.0f, 43},  {0.0f, 63},   {3.0f, 89}};
+    for (int i = 0; i + 1 < 11; ++i) {
+        const float X = rows[i].k - 1.0f;
+        const Script before = seq({{0.5f}, rep(i, 0.99f)});
+        EXPECT_EQ(runRule(bm::WOOD, X, 0.0f, seq({before, {0.09f}})), rows[i].cls) << "k " << rows[i].k;
+        EXPECT_EQ(runRule(bm::WOOD, X, 0.0f, seq({before, {0.1f, 0.39f}})), rows[i + 1].cls) << "k " << rows[i].k;
+    }
+}
+
 TEST(Wood, BandsOfXAndElevation) {
     struct Case { float X, Q, r; std::int32_t cls; };
     const Case cases[] = {
@@ -130,8 +150,12 @@ TEST(Wood, BandsOfXAndElevation) {
         {6.0f, 0.0f, 0.1f, 26},     {7.0f, 0.0f, 0.5f, 60},    {8.0f, 0.0f, 0.9f, 3},
         {9.0f, 0.0f, 0.5f, 61},     {10.0f, 0.0f, 0.1f, 23},   {11.9f, 0.0f, 0.4f, 78},
         {11.0f, 0.0f, 0.7f, 62},    {12.0f, 0.0f, 0.39f, 24},  {15.9f, 0.0f, 0.4f, 4},
-        {16.0f, 0.0f, 0.5f, 6},     {20.9f, 0.0f, 0.9f, 6},
+        {16.0f, 0.0f, 0.5f, 6},     {16.0f, 0.0f, 0.4f, 6},    {20.9f, 0.0f, 0.9f, 6},
+        {5.9f, 0.0f, 0.7f, 21},     {7.9f, 0.0f, 0.5f, 60},    {9.9f, 0.0f, 0.5f, 61},
         {4.0f, 120.0f, 0.2f, 13},   // v = r + Q / 600 = 0.4
+        {4.0f, 300.0f, 0.17f, 21},  {4.0f, 300.0f, 0.15f, 13},
+        {12.0f, -120.0f, 0.595f, 24}, {12.0f, -120.0f, 0.605f, 4},
+        {16.0f, -120.0f, 0.605f, 6},
         {4.0f, -600.0f, 0.9f, 25},  // a negative elevation lowers v by 1 per 600 m
     };
     for (const Case& c : cases) {
@@ -147,6 +171,8 @@ TEST(Wood, ColdBandsEndInTheBandPicker) {
         {21.0f, 0.0f, 0.99f, 55},    // v' = r + Q / 1200 < 1
         {21.0f, 600.0f, 0.5f, 19},   // v' = 1 exactly
         {21.0f, 600.0f, 0.3f, 55},
+        {21.0f, 600.0f, 0.48f, 55},
+        {16.0f, -120.0f, 0.595f, 72},
         {30.0f, -1200.0f, 0.9f, 55},
     };
     for (const Case& c : cases) {
@@ -162,6 +188,7 @@ TEST(Acker, CityAndWoodChancesComeFirst) {
         {-1.0f, {0.05f}, 36},
         {0.0f, {0.05f}, 31},
         {-1.0f, {0.06f, 0.05f}, 32},   // 0.12 - 0.06 is exactly 0.06: the test is strict
+        {-1.0f, {0.5f, 0.06f, 0.1f}, 38},
         {3.0f, {0.5f, 0.05f}, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(runRule(bm::ACKER, c.X, 0.0f, c.script), c.cls) << "X " << c.X;
@@ -188,6 +215,9 @@ TEST(Acker, RangesIncludeBothEnds) {
         {9000.0f, 0.1875f, 36, 23}, // v = 9.375
         {9000.0f, 0.25f, 93, 19},   // v = 12.5
         {9000.0f, 0.3125f, 93, 10}, // v = 15.625
+        {5400.0f, 0.3125f, 36, 23}, // g = 32: v = 10
+        {5400.0f, 0.40625f, 93, 19},// v = 13
+        {5400.0f, 0.5625f, 93, 10}, // v = 18
     };
     for (const Case& c : cases) {
         EXPECT_EQ(runRule(bm::ACKER, -0.5f, c.Q, {0.5f, 0.5f, c.r3}), c.warm) << "Q " << c.Q << " r3 " << c.r3;
@@ -209,6 +239,9 @@ TEST(Acker, TopRangeDrawsOnceMoreAndAboveItTheClassStays) {
 TEST(Plain, WoodChanceFirst) {
     EXPECT_EQ(runRule(bm::PLAIN, -3.0f, 0.0f, {0.02f}), 32);
     EXPECT_EQ(runRule(bm::PLAIN, 3.0f, 0.0f, {0.02f}), 5);
+    EXPECT_EQ(runRule(bm::PLAIN, 0.0f, 0.0f, {0.02f}), 5);
+    // r1 exactly at 0.12 - 0.09 does not fire: v = 1, one pick at T = X + 8 = 5
+    EXPECT_EQ(runRule(bm::PLAIN, -3.0f, 0.0f, seq({{0.12f - 0.09f, 0.2f}, rep(5, 0.5f)})), 2);
 }
 
 TEST(Plain, EveryRangeHoldingVPicksAndTheLastOneStands) {
@@ -263,6 +296,8 @@ TEST(Desert, ConstantsMoveTheChances) {
     ch.woodConstant = 0.16f;
     EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.059f}, ch), 51);
     EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, seq({{0.061f}, rep(5, 0.9f)}), ch), 50);
+    // A draw equal to 0.22 - W fires neither of the first two steps.
+    EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, seq({rep(2, 0.22f - 0.16f), rep(4, 0.9f)}), ch), 50);
     // Palm limit 0: step 5 never fires but still draws.
     ch.palmLimit = 0.0f;
     EXPECT_EQ(runRule(bm::DESERT, 0.0f, 0.0f, {0.9f, 0.9f, 0.9f, 0.9f, 1e-6f, 0.9f}, ch), 50);
@@ -289,7 +324,7 @@ TEST(ClassRules, RecordedSequenceOnTheProgramStream) {
     }
     const std::vector<std::int32_t> expected = {51, 21, 19, 94, 37, 2, 128, 8, 64, 5, 5, 10};
     EXPECT_EQ(classes, expected);
-    EXPECT_EQ(random.RNDM2(), 0.924220681f);   // the calls drew exactly as many numbers as recorded   // the calls drew exactly as many numbers as recorded
+    EXPECT_EQ(random.RNDM2(), 0.924220681f);   // the calls drew exactly as many numbers as recorded
 }
 
 }  // namespace

@@ -31,6 +31,17 @@ struct Square {
     float M = 0.5f;
 };
 
+// A square on the ladder: forest and built-up shares, the rest 0.
+Square ladderSquare(float f1, float f3, float P, float Q = 0.0f, float S = 0.0f) {
+    Square sq;
+    sq.F.f1 = f1;
+    sq.F.f3 = f3;
+    sq.P = P;
+    sq.Q = Q;
+    sq.S = S;
+    return sq;
+}
+
 Script seq(std::initializer_list<Script> parts) {
     Script all;
     for (const Script& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -82,6 +93,9 @@ TEST(ClassifierLadder, CityRungsDecideWithoutDrawing) {
         {0.4f, 0.0f, 0.0f, 0.2f, 107},   {0.4f, 0.1f, 0.0f, 20.0f, 108},  {0.4f, 0.0f, 0.0f, 20.0f, 114},
         {0.3f, 0.0f, 0.0f, 0.2f, 116},   {0.3f, 0.1f, 0.0f, 20.0f, 105},  {0.3f, 0.0f, 0.0f, 20.0f, 107},
         {0.2f, 0.0f, 0.0f, 0.2f, 120},   {0.2f, 0.13f, 0.0f, 20.0f, 113},
+        // a share of exactly 0.08 is not above it
+        {0.65f, 0.08f, 0.08f, 40.0f, 121}, {0.5f, 0.08f, 0.0f, 20.0f, 104},
+        {0.4f, 0.08f, 0.0f, 20.0f, 114},   {0.3f, 0.08f, 0.0f, 20.0f, 107},
     };
     for (const Case& c : cases) {
         Square sq;
@@ -90,6 +104,37 @@ TEST(ClassifierLadder, CityRungsDecideWithoutDrawing) {
         sq.F.f6 = c.f6;
         sq.R = c.R;
         EXPECT_EQ(classify(sq, {}), c.cls) << "F3 " << c.f3 << " F1 " << c.f1 << " R " << c.R;
+    }
+}
+
+TEST(ClassifierLadder, ShareExactlyAtARungGoesOnDown) {
+    const float W = 0.12f, C = 0.12f;
+    struct Case { float f1, f3, P, Q; Script script; std::int32_t cls; };
+    const Case cases[] = {
+        {6.0f * W, 0.0f, 50.0f, 0.0f, seq({kWood21, {0.9f}}), 21},   // rung 4: WOOD and its joint draw
+        {0.0f, 6.0f * C, 50.0f, 0.0f, {}, 121},
+        {0.0f, 5.0f * C, 50.0f, 0.0f, {}, 104},
+        {5.0f * W, 0.0f, 40.0f, 0.0f, {0.5f}, 28},                    // rung 6: above 0.4
+        {0.0f, 4.0f * C, 50.0f, 0.0f, {}, 114},
+        {4.0f * W, 0.0f, 40.0f, 0.0f, {0.5f}, 36},                    // rung 8: not above 0.7
+        {0.0f, 3.0f * C, 50.0f, 0.0f, {}, 107},
+        {3.0f * W, 0.0f, 50.0f, 0.0f, rep(7, 0.5f), 24},             // rural: forest the largest share
+        {0.0f, 2.0f * C, 50.0f, 0.0f, {0.9f}, 119},
+        {0.0f, C, 50.0f, 0.0f, rep(6, 0.5f), 30},                     // rural: built-up above 0.75 C
+        // P = PL is not warm: the rules run
+        {0.8f, 0.0f, 45.0f, 0.0f, {0.95f}, 5},
+        {0.65f, 0.0f, 45.0f, 0.0f, {0.95f, 0.9f}, 5},
+        {0.5f, 0.0f, 45.0f, 0.0f, seq({rep(4, 0.9f), {0.95f}, rep(3, 0.9f)}), 5},
+        {0.65f, 0.0f, 40.0f, 0.0f, {0.5f}, 29},
+        {0.65f, 0.0f, 50.0f, 400.0f, {0.95f, 0.9f, 0.01f}, 21},       // Q < 400 is strict
+        // city override at its exact thresholds
+        {0.65f, 3.0f * C, 50.0f, 0.0f, seq({kWood21, {0.9f}}), 117},
+        {0.65f, 2.0f * C, 50.0f, 0.0f, seq({kWood21, {0.9f}}), 113},
+        {0.65f, C, 50.0f, 0.0f, seq({kWood21, {0.9f}}), 21},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(classify(ladderSquare(c.f1, c.f3, c.P, c.Q), c.script), c.cls)
+            << "F1 " << c.f1 << " F3 " << c.f3 << " P " << c.P << " Q " << c.Q;
     }
 }
 
@@ -156,17 +201,42 @@ TEST(ClassifierLadder, ForestRungThresholds) {
         {0.4f, 50.0f, 4.0f, 0.0f, seq({{0.9f, 0.41f}, kAcker93}), 93},
         {0.4f, 50.0f, 3.0f, 0.0f, seq({{0.9f, 0.9f, 0.9f, 0.51f}, kPlain128}), 128},
         {0.4f, 50.0f, 3.0f, 0.0f, seq({{0.9f, 0.9f, 0.9f, 0.5f}, kWood21, {0.9f, 0.9f, 0.9f}}), 21},
+        {0.5f, 50.0f, 4.0f, 0.0f, seq({{0.9f, 0.5f, 0.9f, 0.9f}, kWood21, {0.9f, 0.9f, 0.9f}}), 21},
+        {0.5f, 50.0f, 3.0f, 0.0f, seq({{0.9f, 0.9f, 0.9f, 0.6f}, kWood21, {0.9f, 0.9f, 0.9f}}), 21},
+        {0.4f, 50.0f, 4.0f, 0.0f, seq({{0.9f, 0.4f, 0.9f, 0.9f}, kWood21, {0.9f, 0.9f, 0.9f}}), 21},
+        {0.4f, 50.0f, 2.0f, 0.0f, seq({{0.5f, 0.9f, 0.6f, 0.9f}, kWood21, {0.9f, 0.9f, 0.9f}}), 21},
         // after WOOD the city override
         {0.5f, 50.0f, 0.0f, 0.4f, seq({rep(4, 0.1f), kWood21, {0.9f, 0.9f, 0.9f}}), 109},
         {0.4f, 50.0f, 0.0f, 0.3f, seq({rep(4, 0.1f), kWood21, {0.9f, 0.9f, 0.9f}}), 117},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(classify(ladderSquare(c.f1, c.f3, c.P, 0.0f, c.S), c.script), c.cls)
+            << "F1 " << c.f1 << " P " << c.P << " S " << c.S;
+    }
+}
+
+TEST(ClassifierLadder, ForestRungChancesAfterWood) {
+    // Rung 6 (F1 0.5) tries 0.25, 0.15, 0.25; rung 8 (F1 0.4) 0.5, 0.3, 0.5.
+    struct Case { float f1, Q; Script after; std::int32_t cls; };
+    const Case cases[] = {
+        {0.5f, 300.0f, seq({{0.24f}, kPicker, {0.9f, 0.9f}}), 55},
+        {0.5f, 300.0f, {0.25f, 0.9f, 0.9f}, 21},
+        {0.5f, 300.0f, seq({{0.9f, 0.14f}, kPicker, {0.9f}}), 72},
+        {0.5f, 300.0f, {0.9f, 0.15f, 0.9f}, 21},
+        {0.5f, 500.0f, {0.9f, 0.9f, 0.25f}, 21},
+        {0.5f, 400.0f, seq({{0.01f}, kPicker, {0.01f, 0.01f}}), 55},   // Q < 400 is strict
+        {0.4f, 300.0f, seq({{0.49f}, kPicker, {0.9f, 0.9f}}), 55},
+        {0.4f, 300.0f, {0.5f, 0.9f, 0.9f}, 21},
+        {0.4f, 300.0f, seq({{0.9f, 0.29f}, kPicker, {0.9f}}), 72},
+        {0.4f, 300.0f, {0.9f, 0.3f, 0.9f}, 21},
+        {0.4f, 500.0f, seq({{0.9f, 0.9f, 0.49f}, kPicker}), 19},
+        {0.4f, 500.0f, {0.9f, 0.9f, 0.5f}, 21},
+    };
+    for (const Case& c : cases) {
         Square sq;
         sq.F.f1 = c.f1;
-        sq.F.f3 = c.f3;
-        sq.P = c.P;
-        sq.S = c.S;
-        EXPECT_EQ(classify(sq, c.script), c.cls) << "F1 " << c.f1 << " P " << c.P << " S " << c.S;
+        sq.Q = c.Q;
+        EXPECT_EQ(classify(sq, seq({rep(4, 0.9f), kWood21, c.after})), c.cls) << "F1 " << c.f1 << " Q " << c.Q;
     }
 }
 
@@ -194,6 +264,10 @@ TEST(ClassifierRural, VegetationTestsBeforeTheBaseClass) {
         // DESERT runs for its draws only; the base class replaces its class
         {7.0f, seq({{0.49f, 0.05f}, rep(5, 0.5f)}), 34},
         {7.0f, rep(6, 0.5f), 34},
+        // each test needs its draw strictly above the threshold
+        {2.0f, {0.5f, 0.5f, 0.4f, 0.9f, 0.5f, 0.9f}, 34},
+        {4.0f, {0.5f, 0.5f, 0.9f, 0.3f, 0.9f, 0.9f}, 34},
+        {3.0f, {0.5f, 0.5f, 0.9f, 0.9f, 0.9f, 0.4f}, 34},
     };
     for (const Case& c : cases) {
         Square sq;
@@ -222,11 +296,20 @@ TEST(ClassifierRural, BaseClassOfForestAndOtherLand) {
         {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 5.0f, {0.5f}, 32},
         {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 17.0f, {0.5f, 0.5f, 0.5f, 0.5f}, 50},   // picker at X + 1 = -27
         {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 50.0f, {0.7f}, 24},
+        {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 50.0f, {0.3f}, 24},
+        {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 6.0f, {0.5f, 0.5f}, 29},   // picker at X + 1 = -38
+        {{0.3f, 0, 0, 0, 0.2f, 0.05f}, 18.0f, {0.5f}, 24},
+        {{0.3f, 0, 0, 0, 0.2f, 0.1f}, 6.0f, {}, 20},
+        {{0.3f, 0, 0, 0, 0.2f, 0.1f}, 18.0f, {}, 24},
+        {{0.3f, 0, 0, 0.02f, 0.2f, 0.1f}, 50.0f, {}, 24},
+        {{0.3f, 0, 0, 0.02f, 0.2f, 0.05f}, 50.0f, {0.71f}, 26},
         // other land
         {{0, 0.6f, 0.1f, 0, 0, 0}, 50.0f, {}, 30},
         {{0, 0.6f, 0, 0.03f, 0, 0}, 50.0f, {0.4f}, 57},
         {{0, 0.6f, 0, 0.03f, 0, 0}, 50.0f, seq({{0.41f}, kPicker}), 19},
         {{0, 0.6f, 0, 0, 0, 0}, 50.0f, {}, 34},
+        {{0, 0.6f, 0.75f * 0.12f, 0, 0, 0}, 50.0f, {}, 34},
+        {{0, 0.6f, 0, 0.02f, 0, 0}, 50.0f, {}, 34},
         {{0, 0.6f, 0, 0, 0, 0}, 40.0f, {0.49f}, 28},
         {{0, 0.6f, 0, 0, 0, 0}, 40.0f, {0.5f}, 34},
     };
@@ -241,7 +324,7 @@ TEST(ClassifierRural, BaseClassOfForestAndOtherLand) {
 
 TEST(ClassifierRural, OpenLandCasesBeforeTheChains) {
     const Script b1 = rep(6, 0.1f);
-    struct Case { CoverShares F; float P, Q, R, W; Script extra; std::int32_t cls; };
+    struct Case { CoverShares F; float P, Q, R, W; Script extra; std::int32_t cls; float S = 0.0f; };
     const Case cases[] = {
         // some forest
         {{0.2f, 0, 0, 0, 0.5f, 0.04f}, 50.0f, 0.0f, 10.0f, 0.12f, {}, 19},
@@ -261,6 +344,17 @@ TEST(ClassifierRural, OpenLandCasesBeforeTheChains) {
         {{0, 0, 0, 0.03f, 0.5f, 0}, 40.0f, 0.0f, 10.0f, 0.12f, {0.4f, 0.6f, 0.51f, 0.5f}, 35},
         {{0, 0, 0, 0.03f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.4f, 0.6f, 0.51f}, 35},
         {{0, 0, 0, 0.03f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.4f, 0.6f, 0.5f}, 38},
+        // exact thresholds
+        {{0.2f, 0, 0, 0, 0.5f, 0.03f}, 50.0f, 0.0f, 10.0f, 0.12f, {}, 48},
+        {{0.2f, 0, 0, 0.02f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {}, 48},
+        {{0.2f, 0, 0, 0, 0.5f, 0}, 45.0f, 0.0f, 10.0f, 0.12f, {}, 48},
+        {{0.4f, 0, 0, 0.03f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.16f, {0.4f}, 57},
+        {{0, 0, 0, 0.02f, 0.5f, 0.1f}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 35},   // first-variant bands
+        {{0, 0, 0, 0.02f, 0.5f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 38},      // second-variant bands
+        {{0, 0, 0, 0, 0.5f, 0.06f}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 38},
+        // the chains need open land above 0.8 (wet) or 0.9 (dry)
+        {{0, 0, 0, 0, 0.8f, 0.1f}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 35, 9.0f},
+        {{0, 0, 0, 0, 0.9f, 0}, 50.0f, 0.0f, 10.0f, 0.12f, {0.1f}, 38, 9.0f},
     };
     for (const Case& c : cases) {
         Square sq;
@@ -268,6 +362,7 @@ TEST(ClassifierRural, OpenLandCasesBeforeTheChains) {
         sq.P = c.P;
         sq.Q = c.Q;
         sq.R = c.R;
+        sq.S = c.S;
         Characteristics ch = palm45();
         ch.woodConstant = c.W;
         EXPECT_EQ(classify(sq, seq({b1, c.extra}), ch), c.cls)
@@ -317,9 +412,13 @@ TEST(ClassifierChains, FirstChainFallsThroughFailedSteps) {
         {4.0f, 50.0f, 0.5f, seq({{0.5f, 0.5f, 0.5f, 0.32f}, kAcker93}), 93},
         {4.0f, 50.0f, 0.5f, seq({{0.5f, 0.5f, 0.5f, 0.5f, 0.05f}, kPlain128}), 128},
         {4.0f, 50.0f, 0.5f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.1f}, 35},
+        {4.0f, 50.0f, 0.5f, {0.5f, 0.24f, 0.24f, 0.33f, 0.06f, 0.1f}, 35},   // each chance is strict
         {6.0f, 78.0f, 0.5f, {}, 122},
         {6.0f, 76.0f, 0.5f, {}, 132},
         {6.0f, 74.0f, 0.5f, {}, 133},
+        {6.0f, 77.0f, 0.5f, {}, 132},
+        {6.0f, 75.0f, 0.5f, {}, 133},
+        {6.0f, 30.0f, 0.5f, {0.9f, 30.0f / 100.0f + 0.56f, 0.66f, 0.1f, 0.9f}, 36},
         {6.0f, 73.0f, 0.5f, {0.99f}, 10},                                 // below 73 / 100 + 0.56
         {6.0f, 30.0f, 0.5f, {0.9f, 0.85f}, 10},                           // (the first draw: class 34's)
         {6.0f, 30.0f, 0.5f, {0.9f, 0.87f, 0.65f, 0.02f}, 32},
@@ -337,8 +436,12 @@ TEST(ClassifierChains, SecondChain) {
     runChains(true, {
         {1.0f, 50.0f, 0.5f, {0.1f}, 38},
         {1.0f, 50.0f, 0.0f, seq({{0.69f}, kWood21}), 21},
+        {2.0f, 50.0f, 0.5f, seq({{0.69f}, kAcker93}), 93},
         {3.0f, 50.0f, 0.5f, seq({{0.7f, 0.05f}, kAcker93}), 93},
+        {5.0f, 50.0f, 0.5f, {0.15f}, 72},
+        {6.0f, 78.0f, 0.5f, {}, 122},
         {7.0f, 50.0f, 0.5f, {0.05f}, 51},
+        {9.0f, 50.0f, 0.5f, {}, 138},
         {13.0f, 50.0f, 0.5f, {0.65f, 0.1f}, 38},                          // 94, replaced by the bands
         {13.0f, 50.0f, 0.5f, {0.66f, 0.29f}, 94},
         {13.0f, 50.0f, 0.5f, seq({{0.66f, 0.3f}, kPlain128}), 128},
@@ -369,9 +472,9 @@ TEST(ClassifierChains, MeadowSurvivesOnlyInTheGapOfTheBands) {
 TEST(ClassifierBands, EdgesOfBothVariants) {
     struct Case { float B, P; std::int32_t first, second; };
     const Case cases[] = {
-        {0.625f, 50.0f, 35, 38},  {1.0f, 50.0f, 36, 36},    {2.0f, 50.0f, 35, 35},
+        {0.625f, 50.0f, 35, 38},  {0.625f, 45.0f, 35, 38},  {1.0f, 50.0f, 36, 36},    {2.0f, 50.0f, 35, 35},
         {3.0f, 50.0f, 35, 35},    {3.0f, 45.0f, 36, 35},    {4.0f, 50.0f, 38, 38},
-        {5.0f, 50.0f, 55, 55},    {7.0f, 50.0f, 19, 19},    {25.5f, 50.0f, 89, 22},
+        {5.0f, 50.0f, 55, 55},    {6.75f, 50.0f, 55, 55},   {7.0f, 50.0f, 19, 19},    {25.5f, 50.0f, 89, 22},
         {26.0f, 50.0f, 34, 34},   {28.0f, 50.0f, 34, 133},  {29.0f, 50.0f, 133, 133},
         {30.0f, 50.0f, 133, 132}, {31.0f, 50.0f, 132, 132}, {37.0f, 50.0f, 132, 122},
         {38.0f, 50.0f, 122, 122},
@@ -394,6 +497,26 @@ TEST(ClassifierBands, EdgesOfBothVariants) {
             const Script script = seq({b1, {0.125f}, picks ? rep(5, 0.2f) : Script{}});
             EXPECT_EQ(classify(sq, script), expected) << "B " << c.B << " P " << c.P << " variant " << variant + 1;
         }
+    }
+}
+
+TEST(ClassifierBands, LowBandsGiveWayToHighClassesFromTheirElevation) {
+    // The forest keeps the elevation out of B: B = 5r.
+    struct Case { float r, Q; std::int32_t first, second; };
+    const Case cases[] = {
+        {0.1f, 300.0f, 3, 3},  {0.1f, 299.0f, 35, 38},
+        {0.3f, 400.0f, 3, 3},  {0.3f, 399.0f, 35, 35},
+        {0.5f, 500.0f, 4, 4},  {0.5f, 499.0f, 35, 35},
+        {0.7f, 600.0f, 6, 6},  {0.7f, 599.0f, 35, 35},
+        {0.98f, 700.0f, 10, 10}, {0.98f, 699.0f, 38, 38},
+    };
+    for (const Case& c : cases) {
+        Square sq;
+        sq.Q = c.Q;
+        sq.F = {0, 0, 0, 0, 0.7f, 0.1f};
+        EXPECT_EQ(classify(sq, seq({rep(6, 0.5f), {c.r}})), c.first) << "first variant, r " << c.r << " Q " << c.Q;
+        sq.F = {0.05f, 0, 0, 0, 0.85f, 0};
+        EXPECT_EQ(classify(sq, seq({rep(6, 0.5f), {c.r}})), c.second) << "second variant, r " << c.r << " Q " << c.Q;
     }
 }
 
