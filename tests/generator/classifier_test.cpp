@@ -473,11 +473,11 @@ TEST(ClassifierBands, EdgesOfBothVariants) {
     struct Case { float B, P; std::int32_t first, second; };
     const Case cases[] = {
         {0.625f, 50.0f, 35, 38},  {0.625f, 45.0f, 35, 38},  {1.0f, 50.0f, 36, 36},    {2.0f, 50.0f, 35, 35},
-        {3.0f, 50.0f, 35, 35},    {3.0f, 45.0f, 36, 35},    {4.0f, 50.0f, 38, 38},
-        {5.0f, 50.0f, 55, 55},    {6.75f, 50.0f, 55, 55},   {7.0f, 50.0f, 19, 19},    {25.5f, 50.0f, 89, 22},
-        {26.0f, 50.0f, 34, 34},   {28.0f, 50.0f, 34, 133},  {29.0f, 50.0f, 133, 133},
-        {30.0f, 50.0f, 133, 132}, {31.0f, 50.0f, 132, 132}, {37.0f, 50.0f, 132, 122},
-        {38.0f, 50.0f, 122, 122},
+        {3.0f, 50.0f, 35, 35},    {3.0f, 45.0f, 36, 35},    {3.875f, 50.0f, 35, 35},  {4.0f, 50.0f, 38, 38},
+        {4.875f, 50.0f, 38, 38},  {5.0f, 50.0f, 55, 55},    {6.75f, 50.0f, 55, 55},   {7.0f, 50.0f, 19, 19},
+        {25.5f, 50.0f, 89, 22},   {26.0f, 50.0f, 34, 34},   {28.0f, 50.0f, 34, 133},  {29.0f, 50.0f, 133, 133},
+        {29.96875f, 50.0f, 133, 133}, {30.0f, 50.0f, 133, 132}, {30.96875f, 50.0f, 133, 132},
+        {31.0f, 50.0f, 132, 132}, {37.0f, 50.0f, 132, 122}, {37.75f, 50.0f, 132, 122}, {38.0f, 50.0f, 122, 122},
     };
     const Script b1 = rep(6, 0.5f);
     for (const Case& c : cases) {
@@ -500,11 +500,39 @@ TEST(ClassifierBands, EdgesOfBothVariants) {
     }
 }
 
+TEST(ClassifierBands, PickerBandsByLowerEndAndOffset) {
+    // At both ends of each band: with X equal to the band's offset T is 0 and the picker gives c1;
+    // just below it T is negative and a last draw of 0.001 gives c2.
+    struct Band { float from, to, offsetFirst, offsetSecond; std::int32_t c1, c2; };
+    const Band bands[] = {
+        {5.0f, 7.0f, 1.0f, 1.0f, 55, 63},    {7.0f, 9.0f, 0.5f, 0.5f, 19, 56},   {9.0f, 11.0f, 1.0f, 1.0f, 72, 76},
+        {11.0f, 13.0f, 2.0f, 2.0f, 78, 76},  {13.0f, 15.0f, 3.0f, 3.0f, 94, 90}, {15.0f, 17.0f, 4.0f, 4.0f, 20, 91},
+        {17.0f, 19.0f, 5.5f, 5.5f, 23, 89},  {19.0f, 22.0f, 6.0f, 6.0f, 21, 89}, {22.0f, 26.0f, 7.0f, 6.0f, 22, 89},
+    };
+    const Script script = seq({rep(6, 0.5f), {0.125f}, {0.5f, 0.5f, 0.5f, 0.5f, 0.001f}});
+    for (const Band& band : bands) {
+        for (float B : {band.from, band.to - 0.25f}) {
+            for (int variant = 0; variant < 2; ++variant) {
+                Square sq;
+                sq.Q = 100.0f * B - 62.5f;   // B = 5 * 0.125 + Q / 100
+                sq.M = 0.0f;
+                sq.F = variant == 0 ? CoverShares{0, 0, 0, 0, 0.7f, 0.1f} : CoverShares{0, 0, 0, 0, 0.85f, 0};
+                const float offset = variant == 0 ? band.offsetFirst : band.offsetSecond;
+                sq.P = 45.0f + offset;
+                EXPECT_EQ(classify(sq, script), band.c1) << "B " << B << " variant " << variant + 1;
+                sq.P = 45.0f + offset - 0.01f;
+                EXPECT_EQ(classify(sq, script), band.c2) << "B " << B << " variant " << variant + 1 << ", T below 0";
+            }
+        }
+    }
+}
+
 TEST(ClassifierBands, LowBandsGiveWayToHighClassesFromTheirElevation) {
     // The forest keeps the elevation out of B: B = 5r.
     struct Case { float r, Q; std::int32_t first, second; };
     const Case cases[] = {
         {0.1f, 300.0f, 3, 3},  {0.1f, 299.0f, 35, 38},
+        {0.195f, 0.0f, 35, 38}, {0.39f, 0.0f, 36, 36}, {0.59f, 0.0f, 35, 35},   // just below 1, 2 and 3
         {0.3f, 400.0f, 3, 3},  {0.3f, 399.0f, 35, 35},
         {0.5f, 500.0f, 4, 4},  {0.5f, 499.0f, 35, 35},
         {0.7f, 600.0f, 6, 6},  {0.7f, 599.0f, 35, 35},
