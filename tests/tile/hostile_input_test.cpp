@@ -59,6 +59,7 @@ TEST(HostileTileInput, TileFilesAreReadOrReportedWithTheModelIntact) {
 }
 
 TEST(HostileTileInput, EditLogKeepsOnlyRecordsInsideTheGridAndStopsAtAnUnreadableOne) {
+    bmtest::TempDir dir;
     const std::string log = "   1   1  12\r\n"
                             "9999-999 999\r\n"   // outside the grid: skipped
                             "   0   0   5\r\n"
