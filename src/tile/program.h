@@ -105,9 +105,8 @@ struct Settings {
 struct EditState {
     std::int32_t lastPickedClass = 256;    // 256: none
     bool editLogNoTileNoted = false;       // "no tile name" said once in the Debug window
-    // Rectangle corners (0 = not set) and the other editor state are added by the editors.
+    // Rectangle corners (0 = not set).
     std::int32_t corner1Column = 0, corner1Row = 0, corner2Column = 0, corner2Row = 0;
-    std::int32_t cornerCount = 0;
     bool appendToFrc = false;              // global change: "Append to frc" as last confirmed
     std::int32_t transparentHeight = 2000; // Transparent Mountains: metres, as last confirmed
 };
