@@ -5,9 +5,8 @@
 
 namespace bmtest {
 
-inline void setTileVMR03N18(bm::Program& program) {
-    program.tileName = "VMR03N18";
-    auto& f = program.frame;
+inline bm::TileFrame frameVMR03N18() {
+    bm::TileFrame f;
     f.north = 50.625f;
     f.south = 47.8125f;
     f.west = 7.5f;
@@ -16,6 +15,12 @@ inline void setTileVMR03N18(bm::Program& program) {
     f.squareHeight = bm::kSquareHeight;
     f.column = 3;
     f.row = 18;
+    return f;
+}
+
+inline void setTileVMR03N18(bm::Program& program) {
+    program.tileName = "VMR03N18";
+    program.frame = frameVMR03N18();
 }
 
 }  // namespace bmtest

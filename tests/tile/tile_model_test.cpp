@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/tile_fixture.h"
 #include "tile/tile_model.h"
 
 namespace {
@@ -15,17 +16,6 @@ double radiansFor(float degrees) {
         r = std::nextafter(r, static_cast<float>(r * factor) < degrees ? 1e9 : -1e9);
     EXPECT_EQ(static_cast<float>(r * factor), degrees);
     return r;
-}
-
-bm::TileFrame tileFrame() {
-    bm::TileFrame f;
-    f.north = 50.625f;
-    f.west = 7.5f;
-    f.south = 47.8125f;
-    f.east = 11.25f;
-    f.squareWidth = bm::kSquareWidth;
-    f.squareHeight = bm::kSquareHeight;
-    return f;
 }
 
 TEST(TileModel, TileNames) {
@@ -41,7 +31,7 @@ TEST(TileModel, TileNames) {
 }
 
 TEST(TileModel, PositionToSquare) {
-    const bm::TileFrame f = tileFrame();
+    const bm::TileFrame f = bmtest::frameVMR03N18();
     const float w = f.squareWidth, h = f.squareHeight;
     // Offsets in squares east of the west edge / south of the north edge, and the expected result.
     struct Case {
@@ -61,7 +51,7 @@ TEST(TileModel, PositionToSquare) {
 }
 
 TEST(TileModel, SquareCentreToPositionAndBack) {
-    const bm::TileFrame f = tileFrame();
+    const bm::TileFrame f = bmtest::frameVMR03N18();
     double lon = 0.0, lat = 0.0;
     bm::TEX2COOR(f, 1, 1, lon, lat);
     EXPECT_EQ(lon, 7.5 + 0.5 * static_cast<double>(f.squareWidth));
