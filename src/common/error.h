@@ -13,9 +13,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A failed file operation: the message names the error and the file.
+// A failed file operation: the message names the error and the file ("Cannot write file: X").
 inline Error fileError(const std::string& what, const std::string& file) {
     return Error(what + ": " + file);
+}
+
+// A file that is there but not as it must be: "X: what is wrong".
+inline Error fileProblem(const std::string& file, const std::string& what) {
+    return Error(file + ": " + what);
 }
 
 }  // namespace bm

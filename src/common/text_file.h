@@ -1,6 +1,8 @@
 // Text files: lines in and out, byte for byte (byte 0xB0 is the degree sign).
 #pragma once
 
+#include <cstddef>
+#include <fstream>
 #include <istream>
 #include <optional>
 #include <string>
@@ -8,21 +10,33 @@
 
 namespace bm {
 
+// Columns a line reader keeps when its caller names no width: more than any of the program's
+// text formats uses.
+inline constexpr std::size_t kDefaultLineColumns = 1024;
+
 // One line of a text stream: ends at LF, one CR before it is dropped, a last line without an
-// ending still counts, a CR at the very end of the stream is dropped. nullopt at end of stream.
-std::optional<std::string> readTextLine(std::istream& in);
+// ending still counts, a CR at the very end of the stream is dropped. Keeps the first `maxColumns`
+// characters and passes over the rest of the line without holding it, so a line of any length
+// costs bounded memory. nullopt at end of stream.
+std::optional<std::string> readTextLine(std::istream& in, std::size_t maxColumns = kDefaultLineColumns);
 
-// Every line of a text file; nullopt if the file cannot be opened.
-std::optional<std::vector<std::string>> readTextFile(const std::string& path);
-
-// Opens `path` for reading; a missing file is first created empty, as the program's files are.
-// Throws bm::Error naming the file when it can neither be opened nor created.
+// Creates `path` empty when it does not exist, as the program's files are when opened for
+// reading. Throws bm::Error naming the file when it can't be created.
 void createIfMissing(const std::string& path);
 
-// Writes lines each ended by CR LF, replacing the file; throws bm::Error naming the file on failure.
+// Opens a file for reading as the program opens its files: a missing one is first created empty
+// (`created` tells). Throws bm::Error naming the file when it can't be created or opened, and
+// when the name is not a regular file: a device or a pipe is never read, it might not end.
+std::ifstream openForReading(const std::string& path, bool* created = nullptr);
+
+// Writes lines each ended by CR LF, saving the file whole or not at all; throws bm::Error naming
+// the file on failure, the old file then unchanged.
 void writeTextFileCrLf(const std::string& path, const std::vector<std::string>& lines);
 
-// Appends one CR LF line; throws bm::Error naming the file on failure.
-void appendTextLineCrLf(const std::string& path, const std::string& line);
+// Appends lines each ended by CR LF, all of them or none: after a failed or short write the file
+// is cut back to its old length. A last line left without its ending (an append cut short
+// earlier) is ended first, so lines are never merged. The file is created when missing, also
+// when there are no lines. Throws bm::Error naming the file on failure.
+void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace bm

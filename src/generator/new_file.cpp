@@ -270,6 +270,7 @@ void NEWBIN(Program& program) {
         before->restore(program);
         throw;
     }
+    program.gridTileName = program.tileName;
     program.repaint();
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/error.h"
 #include "common/fields.h"
 #include "common/text_file.h"
 #include "generator/landcover.h"
@@ -40,6 +39,7 @@ const std::array<SourceFile, 21> kSourceFiles = {{
 namespace {
 
 constexpr int kCountFields = 6;
+constexpr std::size_t kRecordColumns = 24 + 5 * kCountFields;   // position, then six counts
 
 // One record: position in radians (implied eight decimals) and up to six 5-column integers.
 struct Record {
@@ -50,7 +50,7 @@ struct Record {
 
 // The record of `line` with its first `countFields` counts, or nullopt when a field does not read.
 std::optional<Record> readRecord(const std::string& raw, int countFields) {
-    const std::string line = fitWidth(raw, 24 + 5 * kCountFields);
+    const std::string line = fitWidth(raw, kRecordColumns);
     const std::string_view view(line);
     const auto longitude = parseDouble(view.substr(0, 12), 8);
     const auto latitude = parseDouble(view.substr(12, 12), 8);
@@ -68,7 +68,7 @@ std::optional<Record> readRecord(const std::string& raw, int countFields) {
 // to `apply` with its square.
 template <typename Apply>
 void forEachRecordInTile(std::istream& in, const TileFrame& frame, int countFields, Apply apply) {
-    while (auto line = readTextLine(in)) {
+    while (auto line = readTextLine(in, kRecordColumns)) {
         const auto record = readRecord(*line, countFields);
         if (!record) return;
         std::int32_t i = 0, j = 0;
@@ -111,9 +111,7 @@ void readSources(Program& program, RandomStream& random) {
             readLandCover(source.fileName, program.frame, program.layers, random);
             continue;
         }
-        createIfMissing(source.fileName);
-        std::ifstream in(source.fileName, std::ios::binary);
-        if (!in) throw fileError("Cannot open file", source.fileName);
+        std::ifstream in = openForReading(source.fileName);
         if (static_cast<int>(k) == kSourceVegetation) addVegetationList(in, program.frame, program.layers);
         else addTextTable(in, program.frame, program.layers);
     }

@@ -6,6 +6,7 @@
 #include "mapview/commands.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
+#include "tile/tile_files.h"
 
 namespace bm {
 
@@ -43,7 +44,8 @@ std::optional<int> classOfColour(platform::Rgb colour) {
 
 void EXP(Program& program) {
     if (!mapIsOnePixelPerSquare(program)) return;
-    if (noTileName(program, "Export Image", "nothing written")) return;
+    // Only a grid that holds the tile may replace the tile's bitmap.
+    if (!requireGridTile(program, "Export Image", "nothing written")) return;
     // The canvas as it stands, overlay included: no repaint first.
     const std::string name = mapBitmapName(program);
     if (!program.window.canvas().saveBitmap(name, 0, 0, kMapBitmapWidth - 1, kMapBitmapHeight - 1))

@@ -45,7 +45,7 @@ void PREFER(Program& program) {
     const std::string overlayName =
         overlayOn ? trimRight(fitWidth(values[kIdOverlayName].text, kNameWidth)) : program.settings.overlayFileName;
 
-    // The file is written first: if it cannot be opened nothing has changed yet.
+    // The file is saved first: if it can't be, nothing has changed yet.
     if (program.frame.north < 100.0f) writeSettings(program, makeStartDefault, squareSize, overlayName);
     program.view.squareSize = squareSize;
     program.settings.overlayOn = overlayOn;

@@ -6,13 +6,15 @@
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/save_file.h"
 #include "common/text_file.h"
 
 namespace bm {
 
 namespace {
 
-constexpr std::size_t kNameWidth = 120;
+constexpr std::size_t kSettingsRecords = 6;
+constexpr std::size_t kNameWidth = 120;   // also the widest record read
 constexpr std::size_t kOverlayLineWidth = 80;
 
 // Columns 5-9 (integers) or 5-13 (decimals) of a record; the first four are not checked.
@@ -61,10 +63,14 @@ void applySettingsLines(Program& program, const std::vector<std::string>& lines)
 
 void readSettings(Program& program) {
     try {
-        createIfMissing(kSettingsFile);
-        const auto lines = readTextFile(kSettingsFile);
-        if (!lines) throw fileError("Cannot read file", kSettingsFile);
-        applySettingsLines(program, *lines);
+        std::ifstream in = openForReading(kSettingsFile);
+        std::vector<std::string> lines;
+        while (lines.size() < kSettingsRecords) {
+            auto line = readTextLine(in, kNameWidth);
+            if (!line) break;
+            lines.push_back(std::move(*line));
+        }
+        applySettingsLines(program, lines);
     } catch (const Error& e) {
         program.reportError(e.what());
     }
@@ -72,31 +78,27 @@ void readSettings(Program& program) {
 
 void writeSettings(Program& program, bool currentTileAsStart, std::int32_t squareSize,
                    const std::string& overlayFileName) {
-    std::ofstream out(kSettingsFile, std::ios::binary | std::ios::trunc);
-    if (!out) throw fileError("Cannot open file for writing", kSettingsFile);
-
     StartTile tile = program.startTile;
     if (currentTileAsStart)
         tile = StartTile{program.frame.north, program.frame.west, program.frame.column, program.frame.row};
-    out << "IXF=" << formatInt(tile.column, 5) << "\r\n"
-        << "Lon=" << formatDecimal(tile.west, 9, 4) << "\r\n"
-        << "IYF=" << formatInt(tile.row, 5) << "\r\n"
-        << "Lat=" << formatDecimal(tile.north, 9, 4) << "\r\n";
-    if (!out.flush()) return;
+    saveFile(kSettingsFile, [&](std::ostream& out) {
+        out << "IXF=" << formatInt(tile.column, 5) << "\r\n"
+            << "Lon=" << formatDecimal(tile.west, 9, 4) << "\r\n"
+            << "IYF=" << formatInt(tile.row, 5) << "\r\n"
+            << "Lat=" << formatDecimal(tile.north, 9, 4) << "\r\n"
+            << "Pix=" << formatInt(squareSize, 5) << "\r\n"
+            << trimRight(overlayFileName) << "\r\n";
+    });
     program.startTile = tile;
-    out << "Pix=" << formatInt(squareSize, 5) << "\r\n" << trimRight(overlayFileName) << "\r\n";
-    out.flush();
 }
 
 void loadOverlayFile(Program& program) {
     const std::string name = trimRight(program.settings.overlayFileName);
     if (name.empty()) throw Error("No scenery overlay file name given");
-    createIfMissing(name);
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw fileError("Cannot open file", name);
+    std::ifstream in = openForReading(name);
     std::vector<std::string> lines;
     while (static_cast<int>(lines.size()) < kMaxOverlayLines) {
-        auto line = readTextLine(in);
+        auto line = readTextLine(in, kOverlayLineWidth);
         if (!line) break;
         lines.push_back(fitWidth(*line, kOverlayLineWidth));
     }

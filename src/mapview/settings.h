@@ -19,13 +19,14 @@ void readSettings(Program& program);
 
 // Rewrites the settings file with the given square size and overlay file name; records 1 to 4
 // come from the current tile when `currentTileAsStart` (which then becomes the start tile once
-// they are written), else from the start tile. A record that cannot be written ends the writing
-// silently. Throws bm::Error naming the file when it cannot be opened.
+// the file is saved), else from the start tile. The file is saved whole or not at all: throws
+// bm::Error naming the file when it can't be, the old file and the start tile then unchanged.
 void writeSettings(Program& program, bool currentTileAsStart, std::int32_t squareSize,
                    const std::string& overlayFileName);
 
 // Reads the scenery overlay file into the overlay buffer and reports the count in the Debug
-// window. Throws bm::Error naming the file when it can neither be opened nor created.
+// window; a missing file is created empty. Throws bm::Error naming the file when it can neither
+// be opened nor created, or when the name is not a regular file (a device is never read).
 void loadOverlayFile(Program& program);
 
 }  // namespace bm

@@ -21,6 +21,7 @@ void ZOOM4(Program& program) { zoomTo(program, 4.0f); }
 // Unloads the tile without a question; the picture and the title stay until the next repaint.
 void CLOSE0(Program& program) {
     program.frame.north = kNoTileNorth;
+    program.gridTileName.clear();
     program.elevationLoaded = false;
     program.grid.cells.fill(0);
     for (int id = kForestLayer; id <= kVegetationLayer; ++id)

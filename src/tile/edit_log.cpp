@@ -1,5 +1,6 @@
 #include "tile/edit_log.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/error.h"
@@ -50,19 +51,17 @@ void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, s
 
 void appendEditRecords(Program& program, const std::vector<EditRecord>& records) {
     if (!canLog(program)) return;
-    const std::string path = editLogName(program);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) throw fileError("Cannot open the edit log for appending", path);
-    for (const auto& record : records) out << formatEditRecord(record) << "\r\n";
-    out.close();
-    if (!out) throw fileError("Cannot write the edit log", path);
+    std::vector<std::string> lines;
+    lines.reserve(records.size());
+    for (const auto& record : records) lines.push_back(formatEditRecord(record));
+    appendTextLinesCrLf(editLogName(program), lines);
 }
 
 std::vector<EditRecord> readEditLog(const std::string& path) {
     std::vector<EditRecord> records;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return records;
-    while (auto line = readTextLine(in)) {
+    if (!std::filesystem::exists(path)) return records;
+    std::ifstream in = openForReading(path);
+    while (auto line = readTextLine(in, kRecordWidth)) {
         auto record = parseEditRecord(*line);
         if (!record) break;
         records.push_back(*record);

@@ -31,15 +31,17 @@ std::optional<EditRecord> parseEditRecord(std::string_view line);
 
 // Opens the tile's edit log for appending (creating it when missing), writes one record and
 // closes it again. With no tile name (nothing created or read yet), writes nothing and says so
-// once in the Debug window. Throws bm::Error naming the file when it cannot be opened or written.
+// once in the Debug window. Throws bm::Error naming the file when it cannot be opened or written;
+// the log then holds what it held before.
 void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
-// The same for a batch: the log is opened once before and closed once after the records, and is
-// opened (so created when missing) also when there are no records.
+// The same for a batch, all records or none: the log is opened once before and closed once after
+// the records, and is opened (so created when missing) also when there are no records.
 void appendEditRecords(Program& program, const std::vector<EditRecord>& records);
 
 // The records of an edit log, in file order, up to the first line that does not read (the lines
 // before it stay valid, the rest is ignored). A missing file has no records. Records whose square
-// lies outside the grid are returned too: applying them skips them.
+// lies outside the grid are returned too: applying them skips them. Throws bm::Error naming the
+// file when the name is not a regular file.
 std::vector<EditRecord> readEditLog(const std::string& path);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/save_file.h"
 #include "tile/tile_files.h"
 
 namespace bm {
@@ -63,34 +64,31 @@ ClassGrid withCoastBand(const ClassGrid& grid, int bandWidth, bool transparentIs
 }  // namespace
 
 void WRITERES(Program& program) {
-    if (program.tileName.empty() || !program.frame.hasTile()) {
-        program.debugText("Write & Resample: no tile has been read or created, nothing written");
-        return;
-    }
+    if (!requireGridTile(program, "Write & Resample", "nothing written")) return;
     const CoastChoice choice = askCoastBand(program);
     const std::string& name = program.tileName;
-    const std::string classFile = name + ".bin";
 
+    SaveFile raster(classFileName(name)), layerFile(layerFileName(name)), controlFile(controlFileName(name));
     // The band lives only in the raster the resample tool reads; the grid itself never holds it.
     if (choice.bandWidth > 0) {
         const std::uint8_t coastClass = program.coastClassSelector ? 28 : 2;
-        writeRawClassRaster(classFile, withCoastBand(program.grid, choice.bandWidth, choice.transparentIsSea, coastClass));
+        writeRawClassRaster(raster.stream(),
+                            withCoastBand(program.grid, choice.bandWidth, choice.transparentIsSea, coastClass));
     } else {
-        writeRawClassRaster(classFile, program.grid);
+        writeRawClassRaster(raster.stream(), program.grid);
     }
-    try {
-        writeLayerFile(program);
-        writeControlFile(program);
-    } catch (...) {
-        // Don't leave the headerless raster behind as the tile's class file.
-        try {
-            writeClassFile(program);
-        } catch (...) {
-        }
-        throw;
-    }
-    program.system.runTool({"resample", name + ".inf"});
-    writeClassFile(program);
+    writeLayerFile(layerFile.stream(), program.layers);
+    writeControlFile(controlFile.stream(), program.frame, name);
+    // The class file in its normal form is ready before the raster takes its place, so that the
+    // headerless raster never stays behind as the tile's class file.
+    SaveFile classFile(classFileName(name));
+    writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
+    classFile.prepare();
+    // The raster goes in last: a failure before it leaves the old class file in place.
+    commitAll({&layerFile, &controlFile, &raster});
+
+    program.system.runTool({"resample", controlFileName(name)});
+    classFile.commit();
     program.system.runTool({"tmfcompress", name + ".tmf", name + ".tmc"});
     program.system.runTool({"tmf2bgl", name + ".tmc", name + ".bgl"});
 }

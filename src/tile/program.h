@@ -159,6 +159,10 @@ struct Program {
 
     TileFrame frame;
     std::string tileName;                      // empty until a tile was read or created
+    // The tile whose squares the grid holds: set by a completed Read or fill, cleared by Close. A
+    // tile chosen but not filled (a cancelled or failed Create new file) leaves it alone, so the
+    // grid is never written over that tile's files.
+    std::string gridTileName;
     StartTile startTile;
     ClassGrid grid;
     WorkLayers layers;
@@ -173,6 +177,8 @@ struct Program {
     Settings settings;
     EditState edit;
     GeneratorState generator;
+
+    bool gridHoldsTile() const { return frame.hasTile() && !tileName.empty() && gridTileName == tileName; }
 
     // Repaint of the map window, set by the map view at start-up (tile/ and generator/ reach it here).
     std::function<void()> draw;

@@ -10,6 +10,7 @@ namespace bm {
 namespace {
 
 constexpr int kDialogSelectTile = 108;
+constexpr int kReadErrorDialog = 107;
 constexpr int kIdRead = 1;
 constexpr int kIdStop = 2;
 constexpr int kIdNorth = 1000, kIdSouth = 1001, kIdWest = 1002, kIdEast = 1003, kIdTileName = 1027;
@@ -26,22 +27,22 @@ void stepRows(TileFrame& frame, int rows, float degrees) {
     frame.row += rows;
 }
 
-// Shows the tile selection dialog from the start tile until Read (true) or STOP (false).
-bool chooseTile(Program& program) {
-    TileFrame& frame = program.frame;
-    frameFromStartTile(program);
+// Shows the tile selection dialog from the start tile until Read (true) or STOP (false). The tile
+// shown is kept in `frame` and `name`; the program's own frame and name stay as they are.
+bool chooseTile(Program& program, TileFrame& frame, std::string& name) {
+    frameFromStartTile(program.startTile, frame);
     for (;;) {
         frame.south = frame.north - 2.8125f;
         frame.east = frame.west + 3.75f;
-        program.tileName = tileNameFor(frame.column, frame.row);
-        const bool layerFileExists = FILEEXIST(program, program.tileName + ".gro");
+        name = tileNameFor(frame.column, frame.row);
+        const bool layerFileExists = FILEEXIST(program, layerFileName(name));
 
         platform::ControlValues values;
         values[kIdNorth].text = formatDecimal(frame.north, 9, 4);
         values[kIdSouth].text = formatDecimal(frame.south, 9, 4);
         values[kIdWest].text = formatDecimal(frame.west, 9, 4);
         values[kIdEast].text = formatDecimal(frame.east, 9, 4);
-        values[kIdTileName].text = program.tileName;
+        values[kIdTileName].text = name;
         values[kIdRead].enabled = layerFileExists;
         const int button = program.dialogs.run(kDialogSelectTile, values);
         if (button == kIdStop) return false;
@@ -54,12 +55,14 @@ bool chooseTile(Program& program) {
 
 bool FILEEXIST(Program& program, const std::string& name) { return program.system.fileExists(name); }
 
-void frameFromStartTile(Program& program) {
-    program.frame.north = program.startTile.north;
-    program.frame.west = program.startTile.west;
-    program.frame.column = program.startTile.column;
-    program.frame.row = program.startTile.row;
+void frameFromStartTile(const StartTile& start, TileFrame& frame) {
+    frame.north = start.north;
+    frame.west = start.west;
+    frame.column = start.column;
+    frame.row = start.row;
 }
+
+void frameFromStartTile(Program& program) { frameFromStartTile(program.startTile, program.frame); }
 
 void stepTile(TileFrame& frame, int buttonId) {
     switch (buttonId) {
@@ -76,14 +79,27 @@ void stepTile(TileFrame& frame, int buttonId) {
 }
 
 void READBIN(Program& program) {
-    if (!program.frame.hasTile() && !chooseTile(program)) {
+    TileFrame frame = program.frame;
+    std::string name = program.tileName;
+    if (!frame.hasTile() && !chooseTile(program, frame, name)) {
         program.window.quit();
         return;
     }
+    // Nothing is committed before every file has been read: a failed Read leaves the program as
+    // it was, so Write can't put this grid over the tile's files.
+    const auto contents = readTileFiles(name, frame);
+    if (!contents) {
+        platform::ControlValues values;
+        program.dialogs.run(kReadErrorDialog, values);
+        return;
+    }
+    program.tileName = name;
+    program.frame = frame;
     setFileMenuTileState(program);
     program.window.mapLine("");
     setMapTitleForTile(program);
-    if (readTileFiles(program) != TileReadResult::Read) return;
+    takeTileFiles(program, *contents);
+    program.gridTileName = name;
     program.repaint();
     // Mouse handling simply goes on: the map's handler serves every later event.
 }

@@ -14,6 +14,7 @@ bool FILEEXIST(Program& program, const std::string& name);
 
 // Puts the start tile's north edge, west edge, column and row into the tile frame: where the
 // tile dialogs begin.
+void frameFromStartTile(const StartTile& start, TileFrame& frame);
 void frameFromStartTile(Program& program);
 
 // Applies one stepping button (1004 West ... 1033 "10 South") to the tile frame; other ids do nothing.

@@ -1,28 +1,92 @@
 // The tile's files in the working directory: class file (.bin), layer file (.gro), resample
 // control file (.inf) and replacement file (.rpl); the Write command and the tile file reading.
+// Each format is a reader and a writer on streams; the functions on file names around them open
+// the files as the program does and save every file whole.
 #pragma once
 
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "tile/program.h"
 
 namespace bm {
 
-// Writers; each throws bm::Error naming the file when it cannot open or write it.
-void writeClassFile(const Program& program);               // north, west, 65,536 class bytes
-void writeRawClassRaster(const std::string& path, const ClassGrid& grid);   // 65,536 bytes, no header
-void writeLayerFile(const Program& program);               // all eight layers
-void writeControlFile(const Program& program);             // the 22 CR LF lines
+inline constexpr std::size_t kClassFileBytes = 8 + kSquareCount;                   // 65,544
+inline constexpr std::size_t kLayerBytes = kSquareCount * sizeof(std::int32_t);    // 262,144 per layer
+inline constexpr int kBaseLayers = 6;                                               // always in the layer file
+inline constexpr int kExtraLayers = 2;                                              // layers 7 and 8, optional on reading
 
-// File > Write. With no tile ever read or created, writes nothing and says so in the Debug window.
+std::string classFileName(const std::string& tileName);
+std::string layerFileName(const std::string& tileName);
+std::string controlFileName(const std::string& tileName);
+std::string replacementFileName(const std::string& tileName);
+
+// Class file: north and west edge (32-bit floats), then the 65,536 class bytes, row 1 first.
+struct ClassFile {
+    float north = 0.0f;
+    float west = 0.0f;
+    ClassGrid grid;
+};
+void writeClassFile(std::ostream& out, float north, float west, const ClassGrid& grid);
+// The 65,536 class bytes alone: the raster the resample tool reads.
+void writeRawClassRaster(std::ostream& out, const ClassGrid& grid);
+// nullopt when the stream ends within the first 65,544 bytes; bytes after them are not read.
+std::optional<ClassFile> readClassFile(std::istream& in);
+
+// Layer file: work layers 1 to 8, each 65,536 signed 32-bit integers, little-endian.
+struct LayerFile {
+    std::vector<std::int32_t> base;    // layers 1..6, one after the other
+    std::vector<std::int32_t> extra;   // layers 7 and 8; empty when the stream does not hold both in full
+};
+void writeLayerFile(std::ostream& out, const WorkLayers& layers);
+// Throws bm::Error saying how many bytes there were when the stream holds fewer than six layers.
+LayerFile readLayerFile(std::istream& in);
+
+// Resample control file: the 22 CR LF lines for the resample tool.
+void writeControlFile(std::ostream& out, const TileFrame& frame, const std::string& tileName);
+// Puts the edges of the NorthLat, SouthLat, WestLong and EastLong lines into `frame` and returns
+// how many NorthLat and WestLong values differ from the class file's header edges. Throws
+// bm::Error when an edge does not read as a number; `frame` may then be partly changed.
+int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float headerWest);
+
+// Replacement file: the first line's class to replace (columns 1-4) and its replacement (5-8).
+struct Replacement {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+};
+// nullopt when there is no first line or it is not two integers.
+std::optional<Replacement> readReplacementFile(std::istream& in);
+
+// False, after an "Error" message naming the tile, when the grid holds no tile (nothing read or
+// filled since start or Close, or a tile chosen but never filled): `command` then writes nothing.
+bool requireGridTile(Program& program, const std::string& command, const std::string& outcome);
+
+// File > Write: class, layer and control file, all prepared before any is replaced, so a failed
+// write leaves the three old files as they were. Writes nothing while the grid holds no tile.
 void WRITEBIN(Program& program);
 
-enum class TileReadResult { Read, ClassFileUnreadable };
+// A tile's four files as read, not yet taken into the program.
+struct TileFileContents {
+    ClassFile classFile;
+    LayerFile layerFile;
+    TileFrame frame;                   // the frame given, with the control file's edges
+    int consistencyFailures = 0;       // NorthLat and WestLong lines that disagree with the class file
+    std::optional<Replacement> replacement;
+};
 
-// Reads the current tile's four files into the tile model (the tile frame and name already set).
-// ClassFileUnreadable: the read error dialog was shown, nothing else was read.
-// Throws bm::Error (naming the file) for a short layer file or an unreadable control file number;
-// then grid, layers, frame and tables are left as they were.
-TileReadResult readTileFiles(Program& program);
+// Reads the four files of `tileName`, missing ones created empty; `frame` is the tile as chosen.
+// nullptr when the class file is missing, short or unreadable (then no further file is opened).
+// Throws bm::Error naming the file for a short layer file or a control file edge that does not
+// read. Changes nothing in the program.
+std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame);
+
+// Takes what was read into the tile model: grid, layers, edges, replacement table and flags; one
+// Debug line for each failed consistency check.
+void takeTileFiles(Program& program, const TileFileContents& contents);
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/scripted/scripted_platform.h"
 #include "tile/program.h"
@@ -34,6 +35,9 @@ struct Env {
     Env();
     bm::Program& p() { return *program; }
 };
+
+// Names of the entries of a directory (hidden ones too), sorted: shows that no temporary was left.
+std::vector<std::string> fileNames(const std::filesystem::path& dir = ".");
 
 // Whole file as bytes ("" when missing).
 std::string readFile(const std::string& path);

@@ -20,6 +20,7 @@ inline bm::TileFrame frameVMR03N18() {
 
 inline void setTileVMR03N18(bm::Program& program) {
     program.tileName = "VMR03N18";
+    program.gridTileName = "VMR03N18";
     program.frame = frameVMR03N18();
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/tile_fixture.h"
 #include "tile/export.h"
@@ -157,24 +158,45 @@ TEST_F(WriteResample, MissingToolsStillLeaveTheFiles) {
     EXPECT_FALSE(bmtest::readFile("VMR03N18.inf").empty());
 }
 
-TEST_F(WriteResample, WithoutTileDoesNothing) {
+TEST_F(WriteResample, WithoutATileInTheGridDoesNothing) {
     StandInTools tools(true);
-    env.p().tileName.clear();
-    env.p().frame.north = bm::kNoTileNorth;
+    env.p().gridTileName.clear();   // VMR03N18 chosen, never filled
     bm::WRITERES(env.p());
     EXPECT_TRUE(env.dialogs.opened.empty());
     EXPECT_TRUE(env.system.toolRuns.empty());
-    EXPECT_TRUE(fs::is_empty(fs::current_path()));
-    ASSERT_EQ(env.window.debugLines.size(), 1u);
+    EXPECT_TRUE(bmtest::fileNames().empty());
+    ASSERT_EQ(env.window.messages.size(), 1u);
+    EXPECT_EQ(env.window.messages[0].second,
+              "Write & Resample: tile VMR03N18 has not been read or filled, nothing written");
 }
 
-TEST_F(WriteResample, FailedControlFileLeavesTheClassFileInItsNormalForm) {
+// A failed write leaves the tile's old files and never the headerless raster as its class file.
+TEST_F(WriteResample, FailedWriteLeavesTheOldFiles) {
     StandInTools tools(true);
-    fs::create_directory("VMR03N18.inf");   // can't be written as a file
+    bmtest::writeFile("VMR03N18.bin", "old class file");
+    bmtest::writeFile("VMR03N18.gro", "old layer file");
+    fs::create_directory("VMR03N18.inf");   // can't be replaced by a file
     env.dialogs.answer(platform::kIdOk, {}, {{kBand1, true}});
     EXPECT_THROW(bm::WRITERES(env.p()), bm::Error);
-    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), normalClassFile());
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), "old class file");
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), "old layer file");
     EXPECT_TRUE(env.system.toolRuns.empty());
+    fs::remove("VMR03N18.inf");
+
+    // A full disk: the layer file can't grow beyond 1 MiB.
+    const int code = bmtest::runWithFileSizeLimit(1 << 20, [&] {
+        env.dialogs.answer(platform::kIdOk, {}, {{kBand1, true}});
+        try {
+            bm::WRITERES(env.p());
+            return 1;
+        } catch (const bm::Error& e) {
+            return std::string(e.what()) == "Cannot write file: VMR03N18.gro (File too large)" ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"VMR03N18.bin", "VMR03N18.gro"}));
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), "old class file");
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), "old layer file");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr std::size_t kLayerFileBytes = 8 * 65536 * 4;
 struct TileFiles {
     const char* name;
     std::string bin, gro, inf, rpl;
-    bool reported;   // an Error is thrown and nothing taken over
+    bool reported;   // an Error is thrown
 };
 
 std::string validBin() { return std::string(8 + 65536, '\x05'); }
@@ -39,19 +39,16 @@ TEST(HostileTileInput, TileFilesAreReadOrReportedWithTheModelIntact) {
         bmtest::Env env;
         auto& p = env.p();
         bmtest::setTileVMR03N18(p);
-        p.grid.set(3, 4, 77);
-        const auto grid = p.grid.cells;
-        const auto frame = p.frame;
         bmtest::writeFile("VMR03N18.bin", c.bin);
         bmtest::writeFile("VMR03N18.gro", c.gro);
         bmtest::writeFile("VMR03N18.inf", c.inf);
         bmtest::writeFile("VMR03N18.rpl", c.rpl);
         if (c.reported) {
-            EXPECT_THROW(bm::readTileFiles(p), bm::Error);
-            EXPECT_EQ(p.grid.cells, grid);
-            EXPECT_EQ(p.frame.north, frame.north);
+            EXPECT_THROW(bm::readTileFiles("VMR03N18", p.frame), bm::Error);
         } else {
-            EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read);
+            const auto contents = bm::readTileFiles("VMR03N18", p.frame);
+            ASSERT_TRUE(contents);
+            bm::takeTileFiles(p, *contents);
             EXPECT_EQ(p.replacement[0], 0);
             EXPECT_EQ(p.replacement[256], 0);
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct Written {
         bm::startProgram(p);
         p.frame = {50.625f, 7.5f, 47.8125f, 11.25f, 0.0147059f, 0.0110295f, 3, 18};
         p.tileName = "VMR03N18";
+        p.gridTileName = "VMR03N18";
         for (int col = 1; col <= 256; ++col)
             for (int row = 1; row <= 256; ++row) p.grid.set(col, row, (col + row) % 143);
         for (int id = 1; id <= 8; ++id) p.layers.at(id, 17, 33) = 1000 + id;
@@ -130,21 +132,59 @@ TEST(ReadCommand, StopEndsTheProgramWithoutReading) {
     EXPECT_FALSE(std::filesystem::exists("VMR04N18.bin"));
 }
 
-TEST(ReadCommand, LayerFileWithoutClassFileShowsTheReadError) {
-    Written w;
-    std::filesystem::remove("VMR03N18.bin");
-    w.env.dialogs.answer(kRead);
-    w.env.dialogs.answer(1);   // OK on the read error dialog
-    ASSERT_TRUE(w.env.window.choose(1, 2));
-    ASSERT_EQ(w.env.dialogs.opened.size(), 2u);
-    EXPECT_EQ(w.env.dialogs.opened[1].first, 107);
-    EXPECT_TRUE(std::filesystem::exists("VMR03N18.bin"));   // created empty
-    // The tile counts as current, but nothing was read or drawn.
-    EXPECT_TRUE(w.p.frame.hasTile());
-    EXPECT_EQ(w.env.window.title, " Land Class VMR03N18 Map ");
-    EXPECT_FALSE(w.env.window.menus[0].items[1].enabled);
-    EXPECT_EQ(w.p.grid.at(1, 1), 0);
-    EXPECT_EQ(w.env.window.imageCanvas.pixel(1, 1), 0u);
+// A Read that fails leaves the program exactly as it was: no tile, menus and title of the closed
+// state, grid and layers untouched, so Write can't put this grid over the tile's files.
+TEST(ReadCommand, FailedReadLeavesTheProgramAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        bool readErrorDialog;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"class file missing", [] { std::filesystem::remove("VMR03N18.bin"); }, true, nullptr},
+        {"layer file cut short", [] { std::filesystem::resize_file("VMR03N18.gro", 1000); }, false,
+         "VMR03N18.gro: 1,000 bytes, at least 1,572,864 needed"},
+        {"control file edge not a number", [] { bmtest::writeFile("VMR03N18.inf", "WestLong =   7.5.000\r\n"); }, false,
+         "VMR03N18.inf: WestLong value \"  7.5.000\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Written w;
+        c.damage();
+        w.p.grid.set(9, 9, 77);
+        w.p.layers.at(bm::kCityLayer, 9, 9) = 5;
+        const auto grid = w.p.grid.cells;
+        const auto layers = w.p.layers.layers;
+        const auto frame = w.p.frame;
+        const auto menus = w.env.window.menus;
+        w.env.dialogs.answer(kRead);
+        if (c.readErrorDialog) w.env.dialogs.answer(1);   // OK on the read error dialog
+        ASSERT_TRUE(w.env.window.choose(1, 2));
+
+        ASSERT_EQ(w.env.dialogs.opened.size(), c.readErrorDialog ? 2u : 1u);
+        if (c.readErrorDialog) {
+            EXPECT_EQ(w.env.dialogs.opened[1].first, 107);
+        }
+        if (c.message) {
+            ASSERT_EQ(w.env.window.messages.size(), 1u);
+            EXPECT_EQ(w.env.window.messages[0].second, c.message);
+        }
+        EXPECT_FALSE(w.p.frame.hasTile());
+        EXPECT_EQ(w.p.frame.west, frame.west);
+        EXPECT_EQ(w.p.frame.squareWidth, frame.squareWidth);
+        EXPECT_EQ(w.p.tileName, "VMR03N18");
+        EXPECT_EQ(w.p.gridTileName, "");
+        EXPECT_TRUE(w.p.grid.cells == grid);
+        EXPECT_TRUE(w.p.layers.layers == layers);
+        EXPECT_EQ(w.env.window.title, " Land Class Map ");
+        for (std::size_t i = 0; i < menus[0].items.size(); ++i) {
+            EXPECT_EQ(w.env.window.menus[0].items[i].text, menus[0].items[i].text);
+            EXPECT_EQ(w.env.window.menus[0].items[i].enabled, menus[0].items[i].enabled);
+        }
+        EXPECT_TRUE(w.env.window.mapLines.empty());
+        EXPECT_EQ(w.env.window.imageCanvas.pixel(1, 1), 0u);
+    }
 }
 
 }  // namespace

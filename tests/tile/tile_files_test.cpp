@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/error.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 #include "tile/tile_files.h"
 
@@ -16,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kLayerBytes = 262144;
+const std::vector<std::string> kTileFiles = {"VMR03N18.bin", "VMR03N18.gro", "VMR03N18.inf"};
 
 std::string le32(std::uint32_t v) {
     std::string s(4, '\0');
@@ -35,6 +38,13 @@ std::int32_t readLe32(const std::string& bytes, std::size_t offset) {
 
 std::int32_t layerValue(int id, int column, int row) { return (id * 1000003 + column * 257 - row * 65599) ^ (id << 28); }
 
+template <class Write>
+std::string written(Write write) {
+    std::ostringstream out;
+    write(out);
+    return out.str();
+}
+
 class TileFiles : public ::testing::Test {
 protected:
     bmtest::Env env;
@@ -42,84 +52,58 @@ protected:
 
     void SetUp() override {
         p.tileName = "VMR03N18";
+        p.gridTileName = "VMR03N18";
         p.frame.north = 50.625f;
         p.frame.south = 47.8125f;
         p.frame.west = 7.5f;
         p.frame.east = 11.25f;
         p.frame.column = 3;
         p.frame.row = 18;
-        fillTile(p);
+        fillTile(p, 0);
     }
 
-    static void fillTile(bm::Program& program) {
+    static void fillTile(bm::Program& program, int salt) {
         for (int r = 1; r <= 256; ++r)
             for (int c = 1; c <= 256; ++c) {
-                program.grid.set(c, r, c * 7 + r * 3);
-                for (int id = 1; id <= 8; ++id) program.layers.at(id, c, r) = layerValue(id, c, r);
+                program.grid.set(c, r, c * 7 + r * 3 + salt);
+                for (int id = 1; id <= 8; ++id) program.layers.at(id, c, r) = layerValue(id, c, r) + salt;
             }
     }
 
-    // Clears what a Read replaces, so a read has something to prove.
-    void forgetTile() {
-        p.grid.cells.fill(0);
-        for (auto& layer : p.layers.layers) layer.fill(0);
-        p.frame.north = p.frame.south = p.frame.west = p.frame.east = 1.0f;
-        p.frame.squareWidth = p.frame.squareHeight = 0.0f;
-        p.elevationLoaded = p.useGeoData = false;
-        p.replacement[5] = 9;
+    std::string classFile() const {
+        return written([&](std::ostream& out) { bm::writeClassFile(out, p.frame.north, p.frame.west, p.grid); });
+    }
+    std::string layerFile() const { return written([&](std::ostream& out) { bm::writeLayerFile(out, p.layers); }); }
+    std::string controlFile() const {
+        return written([&](std::ostream& out) { bm::writeControlFile(out, p.frame, p.tileName); });
     }
 
-    // Everything a failed read must leave alone.
-    struct Snapshot {
-        bm::ClassGrid grid;
-        bm::WorkLayers layers;
-        bm::TileFrame frame;
-        std::array<std::int32_t, 257> replacement{};
-        bool elevationLoaded = false, useGeoData = false, coast = false;
-    };
-    std::unique_ptr<Snapshot> snapshot() const {
-        auto s = std::make_unique<Snapshot>();
-        s->grid.cells = p.grid.cells;
-        s->layers.layers = p.layers.layers;
-        s->frame = p.frame;
-        s->replacement = p.replacement;
-        s->elevationLoaded = p.elevationLoaded;
-        s->useGeoData = p.useGeoData;
-        s->coast = p.coastClassSelector;
-        return s;
-    }
-    void expectUnchanged(const Snapshot& s) const {
-        EXPECT_TRUE(p.grid.cells == s.grid.cells);
-        EXPECT_TRUE(p.layers.layers == s.layers.layers);
-        EXPECT_EQ(p.frame.north, s.frame.north);
-        EXPECT_EQ(p.frame.south, s.frame.south);
-        EXPECT_EQ(p.frame.west, s.frame.west);
-        EXPECT_EQ(p.frame.east, s.frame.east);
-        EXPECT_EQ(p.frame.squareWidth, s.frame.squareWidth);
-        EXPECT_TRUE(p.replacement == s.replacement);
-        EXPECT_EQ(p.elevationLoaded, s.elevationLoaded);
-        EXPECT_EQ(p.useGeoData, s.useGeoData);
-        EXPECT_EQ(p.coastClassSelector, s.coast);
+    // Reads the tile's files as Read does; frame edges 1.0 so that the control file's show.
+    std::unique_ptr<bm::TileFileContents> read() {
+        bm::TileFrame frame = p.frame;
+        frame.north = frame.south = frame.west = frame.east = 1.0f;
+        return bm::readTileFiles("VMR03N18", frame);
     }
 };
 
-TEST_F(TileFiles, WriteProducesTheThreeFilesByteForByte) {
-    bm::WRITEBIN(p);
+// ---- Formats, from memory --------------------------------------------------------------------
 
-    const std::string bin = bmtest::readFile("VMR03N18.bin");
+TEST_F(TileFiles, WritersProduceTheFormatsByteForByte) {
+    const std::string bin = classFile();
     ASSERT_EQ(bin.size(), 65544u);
     EXPECT_EQ(bin.substr(0, 8), leFloat(50.625f) + leFloat(7.5f));
     for (auto [c, r] : {std::pair{1, 1}, {256, 1}, {1, 2}, {200, 37}, {256, 256}})
         EXPECT_EQ(static_cast<unsigned char>(bin[8 + static_cast<std::size_t>((r - 1) * 256 + (c - 1))]), p.grid.at(c, r));
+    EXPECT_EQ(written([&](std::ostream& out) { bm::writeRawClassRaster(out, p.grid); }), bin.substr(8));
 
-    const std::string gro = bmtest::readFile("VMR03N18.gro");
+    const std::string gro = layerFile();
     ASSERT_EQ(gro.size(), 2097152u);
     for (int id = 1; id <= 8; ++id)
         for (auto [c, r] : {std::pair{1, 1}, {256, 1}, {17, 200}, {256, 256}})
             EXPECT_EQ(readLe32(gro, (id - 1) * kLayerBytes + 4 * static_cast<std::size_t>((r - 1) * 256 + (c - 1))),
                       layerValue(id, c, r));
 
-    EXPECT_EQ(bmtest::readFile("VMR03N18.inf"),
+    EXPECT_EQ(controlFile(),
               "========================================\r\n"
               "[Destination]\r\n"
               "WithSeasons = 1\r\n"
@@ -142,7 +126,6 @@ TEST_F(TileFiles, WriteProducesTheThreeFilesByteForByte) {
               "CellYdimensionDeg = 0.0110295\r\n"
               "ScaleinMeters = 1.0\r\n"
               "==================================\r\n");
-    EXPECT_TRUE(env.window.debugLines.empty());
 }
 
 TEST_F(TileFiles, ControlFileWritesNegativeAndTooWideEdges) {
@@ -150,168 +133,78 @@ TEST_F(TileFiles, ControlFileWritesNegativeAndTooWideEdges) {
     p.frame.east = -75.0f;
     p.frame.south = -87.1875f;
     p.frame.north = 123456.0f;   // no real tile; shows the field's limit
-    bm::writeControlFile(p);
-    const std::string inf = bmtest::readFile("VMR03N18.inf");
+    const std::string inf = controlFile();
     for (const char* line : {"\r\nWestLong =  -78.7500\r\n", "\r\nEastLong =  -75.0000\r\n",
                              "\r\nSouthLat =  -87.1875\r\n", "\r\nNorthLat = *********\r\n", "\r\nLat = *********\r\n"})
         EXPECT_NE(inf.find(line), std::string::npos) << line;
 }
 
-TEST_F(TileFiles, WriteWithoutATileWritesNothingAndSaysSo) {
-    // Never a tile: no name yet; or a name left by a position dialog that was cancelled, which
-    // must not overwrite that tile's files with an empty grid.
-    for (const char* name : {"", "VMR03N18"}) {
-        p.tileName = name;
-        p.frame.north = bm::kNoTileNorth;
-        env.window.debugLines.clear();
-        bm::WRITEBIN(p);
-        EXPECT_TRUE(fs::is_empty(env.dir.path())) << name;
-        ASSERT_EQ(env.window.debugLines.size(), 1u) << name;
-        EXPECT_EQ(env.window.debugLines[0].substr(0, 7), " Write:") << name;
+TEST_F(TileFiles, ReadersTakeBackWhatTheWritersWrote) {
+    std::istringstream bin(classFile() + "xyz");   // bytes after the formats are ignored
+    const auto c = bm::readClassFile(bin);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->north, 50.625f);
+    EXPECT_EQ(c->west, 7.5f);
+    EXPECT_TRUE(c->grid.cells == p.grid.cells);
+
+    std::istringstream gro(layerFile() + "abcdefgh");
+    const bm::LayerFile layers = bm::readLayerFile(gro);
+    ASSERT_EQ(layers.base.size(), 6u * 65536);
+    ASSERT_EQ(layers.extra.size(), 2u * 65536);
+    EXPECT_EQ(layers.base[5 * 65536 + 65535], layerValue(6, 256, 256));
+    EXPECT_EQ(layers.extra[65536 + 255], layerValue(8, 256, 1));
+
+    std::istringstream inf(controlFile());
+    bm::TileFrame frame;
+    EXPECT_EQ(bm::readControlFile(inf, frame, 50.625f, 7.5f), 0);
+    EXPECT_EQ(frame.north, 50.625f);
+    EXPECT_EQ(frame.south, 47.8125f);
+    EXPECT_EQ(frame.west, 7.5f);
+    EXPECT_EQ(frame.east, 11.25f);
+}
+
+TEST_F(TileFiles, ShortClassOrLayerDataDoesNotRead) {
+    const std::string bin = classFile();
+    for (std::size_t size : {std::size_t{0}, std::size_t{8}, std::size_t{65543}}) {
+        std::istringstream in(bin.substr(0, size));
+        EXPECT_FALSE(bm::readClassFile(in)) << size;
     }
-}
-
-TEST_F(TileFiles, WriteFailureNamesTheFile) {
-    fs::create_directory("VMR03N18.gro");
-    try {
-        bm::WRITEBIN(p);
-        FAIL() << "no error";
-    } catch (const bm::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("VMR03N18.gro"), std::string::npos) << e.what();
-    }
-}
-
-TEST_F(TileFiles, ReadTakesBackWhatWriteWrote) {
-    bm::WRITEBIN(p);
-    const auto written = snapshot();
-    forgetTile();
-
-    EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read);
-
-    EXPECT_TRUE(p.grid.cells == written->grid.cells);
-    EXPECT_TRUE(p.layers.layers == written->layers.layers);
-    EXPECT_EQ(p.frame.north, 50.625f);
-    EXPECT_EQ(p.frame.south, 47.8125f);
-    EXPECT_EQ(p.frame.west, 7.5f);
-    EXPECT_EQ(p.frame.east, 11.25f);
-    EXPECT_EQ(p.frame.squareWidth, 0.0147059f);
-    EXPECT_EQ(p.frame.squareHeight, 0.0110295f);
-    EXPECT_EQ(p.frame.column, 3);
-    EXPECT_EQ(p.frame.row, 18);
-    EXPECT_TRUE(p.elevationLoaded);
-    EXPECT_TRUE(p.useGeoData);
-    EXPECT_EQ(p.replacement[5], 0);   // cleared; the replacement file was created empty
-    EXPECT_TRUE(fs::exists("VMR03N18.rpl"));
-    EXPECT_EQ(fs::file_size("VMR03N18.rpl"), 0u);
-    EXPECT_TRUE(env.window.debugLines.empty());
-    EXPECT_TRUE(env.dialogs.opened.empty());
-}
-
-TEST_F(TileFiles, ExtraBytesAfterClassAndLayerFilesAreIgnored) {
-    bm::WRITEBIN(p);
-    const auto written = snapshot();
-    bmtest::writeFile("VMR03N18.bin", bmtest::readFile("VMR03N18.bin") + "xyz");
-    bmtest::writeFile("VMR03N18.gro", bmtest::readFile("VMR03N18.gro") + "abcdefgh");
-    forgetTile();
-    EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read);
-    EXPECT_TRUE(p.grid.cells == written->grid.cells);
-    EXPECT_TRUE(p.layers.layers == written->layers.layers);
-}
-
-TEST_F(TileFiles, UnreadableClassFileShowsTheReadErrorDialogAndReadsNothingElse) {
-    bm::WRITEBIN(p);
-    const std::string fullClassFile = bmtest::readFile("VMR03N18.bin");
-    fs::remove("VMR03N18.inf");
+    const std::string gro = layerFile();
     struct Case {
-        const char* what;
-        std::optional<std::string> classFile;   // nullopt: missing
+        std::size_t size;
+        const char* message;   // nullptr: reads, without layers 7 and 8
     };
     const Case cases[] = {
-        {"missing", std::nullopt},
-        {"empty", std::string()},
-        {"header only", fullClassFile.substr(0, 8)},
-        {"one byte short", fullClassFile.substr(0, 65543)},
+        {0, "0 bytes, at least 1,572,864 needed"},
+        {1000, "1,000 bytes, at least 1,572,864 needed"},
+        {6 * kLayerBytes - 1, "1,572,863 bytes, at least 1,572,864 needed"},
+        {6 * kLayerBytes, nullptr},
+        {7 * kLayerBytes + 100, nullptr},
+        {8 * kLayerBytes - 1, nullptr},
     };
     for (const auto& c : cases) {
-        fs::remove("VMR03N18.bin");
-        if (c.classFile) bmtest::writeFile("VMR03N18.bin", *c.classFile);
-        forgetTile();
-        const auto before = snapshot();
-        env.dialogs.opened.clear();
-        env.dialogs.answer(platform::kIdOk);
-
-        EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::ClassFileUnreadable) << c.what;
-
-        ASSERT_EQ(env.dialogs.opened.size(), 1u) << c.what;
-        EXPECT_EQ(env.dialogs.opened[0].first, 107);
-        expectUnchanged(*before);
-        EXPECT_TRUE(fs::exists("VMR03N18.bin")) << c.what;   // a missing one is created empty
-        EXPECT_FALSE(fs::exists("VMR03N18.inf")) << c.what;  // no further file was opened
-        EXPECT_FALSE(fs::exists("VMR03N18.rpl")) << c.what;
-    }
-}
-
-TEST_F(TileFiles, LayerFileWithSixLayersKeepsElevationAndVegetation) {
-    bm::WRITEBIN(p);
-    const std::string gro = bmtest::readFile("VMR03N18.gro");
-    for (std::size_t size : {6 * kLayerBytes, 7 * kLayerBytes + 100, 8 * kLayerBytes - 1}) {
-        bmtest::writeFile("VMR03N18.gro", gro.substr(0, size));
-        forgetTile();
-        p.layers.at(7, 10, 10) = -9998;
-        p.layers.at(8, 10, 10) = 4;
-        EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read) << size;
-        EXPECT_EQ(p.layers.at(6, 256, 256), layerValue(6, 256, 256)) << size;
-        EXPECT_EQ(p.layers.at(7, 10, 10), -9998) << size;
-        EXPECT_EQ(p.layers.at(7, 1, 1), 0) << size;
-        EXPECT_EQ(p.layers.at(8, 10, 10), 4) << size;
-        EXPECT_FALSE(p.elevationLoaded) << size;
-        EXPECT_TRUE(env.window.debugLines.empty());
-    }
-}
-
-TEST_F(TileFiles, ShortLayerFileOrBadControlNumberStopsTheReadAndChangesNothing) {
-    bm::WRITEBIN(p);
-    const std::string gro = bmtest::readFile("VMR03N18.gro");
-    const std::string inf = bmtest::readFile("VMR03N18.inf");
-    struct Case {
-        const char* what;
-        std::optional<std::string> layerFile;   // nullopt: missing
-        std::string controlFile;
-        const char* namedFile;
-    };
-    const Case cases[] = {
-        {"missing layer file", std::nullopt, inf, "VMR03N18.gro"},
-        {"five layers", gro.substr(0, 5 * kLayerBytes), inf, "VMR03N18.gro"},
-        {"one byte short of six", gro.substr(0, 6 * kLayerBytes - 1), inf, "VMR03N18.gro"},
-        {"NorthLat not a number", gro, "NorthLat =   50.62x0\r\n", "VMR03N18.inf"},
-        {"EastLong exponent", gro, "WestLong =    7.5000\r\nEastLong =    1.1e1\r\n", "VMR03N18.inf"},
-        {"SouthLat lone sign", gro, "SouthLat =        -\r\n", "VMR03N18.inf"},
-        {"NorthLatitude counts as NorthLat", gro, "NorthLatitude = 50.6250\r\n", "VMR03N18.inf"},
-    };
-    for (const auto& c : cases) {
-        fs::remove("VMR03N18.gro");
-        if (c.layerFile) bmtest::writeFile("VMR03N18.gro", *c.layerFile);
-        bmtest::writeFile("VMR03N18.inf", c.controlFile);
-        forgetTile();
-        const auto before = snapshot();
-        try {
-            bm::readTileFiles(p);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const bm::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.namedFile), std::string::npos) << c.what << ": " << e.what();
+        std::istringstream in(gro.substr(0, c.size));
+        if (c.message) {
+            try {
+                bm::readLayerFile(in);
+                ADD_FAILURE() << c.size << ": no error";
+            } catch (const bm::Error& e) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+        } else {
+            const auto layers = bm::readLayerFile(in);
+            EXPECT_EQ(layers.base[5 * 65536 + 65535], layerValue(6, 256, 256)) << c.size;
+            EXPECT_TRUE(layers.extra.empty()) << c.size;
         }
-        expectUnchanged(*before);
-        EXPECT_TRUE(env.dialogs.opened.empty());
     }
 }
 
-TEST_F(TileFiles, ControlFileEdgesWinAndDisagreeingHeaderIsNoted) {
-    bm::WRITEBIN(p);
+TEST_F(TileFiles, ControlFileEdgesAndConsistencyChecks) {
     struct Case {
         const char* what;
         std::string text;
         float north, south, west, east;
-        int consistencyLines;
+        int inconsistent;
     };
     const Case cases[] = {
         {"north differs", "NorthLat =   50.0000\r\n", 50.0f, 1.0f, 1.0f, 1.0f, 1},
@@ -324,65 +217,263 @@ TEST_F(TileFiles, ControlFileEdgesWinAndDisagreeingHeaderIsNoted) {
         {"other lines ignored", "Lat = 1.0\r\nLon =  2.0\r\nnorthLat =    3.0000\r\n\r\nNorthLa\r\n", 1.0f, 1.0f, 1.0f,
          1.0f, 0},
         {"LF endings, last line without one", "SouthLat =   10.0000\nEastLong =   20.0000", 1.0f, 10.0f, 1.0f, 20.0f, 0},
+        {"a long line keeps its first 80 columns", "SouthLat =   10.0000" + std::string(100000, 'x') + "\r\n", 1.0f,
+         10.0f, 1.0f, 1.0f, 0},
     };
     for (const auto& c : cases) {
-        bmtest::writeFile("VMR03N18.inf", c.text);
-        forgetTile();
-        env.window.debugLines.clear();
-        EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read) << c.what;
-        EXPECT_EQ(p.frame.north, c.north) << c.what;
-        EXPECT_EQ(p.frame.south, c.south) << c.what;
-        EXPECT_EQ(p.frame.west, c.west) << c.what;
-        EXPECT_EQ(p.frame.east, c.east) << c.what;
-        EXPECT_EQ(p.frame.squareWidth, 0.0147059f) << c.what;
-        EXPECT_EQ(env.window.debugLines, std::vector<std::string>(static_cast<std::size_t>(c.consistencyLines),
-                                                                  " Read consistency check failed"))
-            << c.what;
+        std::istringstream in(c.text);
+        bm::TileFrame frame;
+        frame.north = frame.south = frame.west = frame.east = 1.0f;
+        EXPECT_EQ(bm::readControlFile(in, frame, 50.625f, 7.5f), c.inconsistent) << c.what;
+        EXPECT_EQ(frame.north, c.north) << c.what;
+        EXPECT_EQ(frame.south, c.south) << c.what;
+        EXPECT_EQ(frame.west, c.west) << c.what;
+        EXPECT_EQ(frame.east, c.east) << c.what;
+    }
+    for (const char* bad : {"NorthLat =   50.62x0\r\n", "WestLong =    7.5000\r\nEastLong =    1.1e1\r\n",
+                            "SouthLat =        -\r\n", "NorthLatitude = 50.6250\r\n"}) {
+        std::istringstream in(bad);
+        bm::TileFrame frame;
+        EXPECT_THROW(bm::readControlFile(in, frame, 50.625f, 7.5f), bm::Error) << bad;
     }
 }
 
-TEST_F(TileFiles, MissingControlFileKeepsTheDialogEdgesAndIsCreatedEmpty) {
+TEST_F(TileFiles, ReplacementFileFirstRecordOnly) {
+    struct Case {
+        std::string file;
+        std::optional<std::pair<int, int>> want;
+    };
+    const Case cases[] = {
+        {"  28   2\r\n", std::pair{28, 2}},
+        {"  28   2 and more text\r\n", std::pair{28, 2}},
+        {"2 8  2 \r\n", std::pair{28, 2}},
+        {" 255-300\r\n", std::pair{255, -300}},
+        {"   1 999", std::pair{1, 999}},
+        {"  28\r\n", std::pair{28, 0}},
+        {"  2x   5\r\n", std::nullopt},
+        {"\r\n   5   7\r\n", std::pair{0, 0}},   // a second line is never read
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.file);
+        const auto r = bm::readReplacementFile(in);
+        ASSERT_EQ(r.has_value(), c.want.has_value()) << c.file;
+        if (r) {
+            EXPECT_EQ(std::pair(r->from, r->to), *c.want) << c.file;
+        }
+    }
+    // Only classes 1 to 255 get an entry; every other entry is cleared.
+    struct Taken {
+        std::optional<bm::Replacement> replacement;
+        int entry;
+        std::int32_t value;
+    };
+    const Taken taken[] = {{bm::Replacement{28, 2}, 28, 2}, {bm::Replacement{0, 5}, 5, 0},
+                           {bm::Replacement{256, 5}, 5, 0}, {std::nullopt, 5, 0}};
+    for (const auto& t : taken) {
+        p.replacement.fill(0);
+        p.replacement[5] = 9;
+        bm::TileFileContents contents;
+        contents.layerFile.base.resize(6 * 65536);
+        contents.replacement = t.replacement;
+        bm::takeTileFiles(p, contents);
+        EXPECT_EQ(p.replacement[static_cast<std::size_t>(t.entry)], t.value);
+        int nonZero = 0;
+        for (auto v : p.replacement) nonZero += v != 0;
+        EXPECT_EQ(nonZero, t.value != 0 ? 1 : 0);
+    }
+}
+
+TEST_F(TileFiles, TakingAFileWithSixLayersKeepsElevationVegetationAndTheFlag) {
+    std::istringstream in(layerFile().substr(0, 6 * kLayerBytes));
+    bm::TileFileContents contents;
+    contents.layerFile = bm::readLayerFile(in);
+    contents.consistencyFailures = 2;
+    fillTile(p, 1);
+    p.elevationLoaded = false;
+    bm::takeTileFiles(p, contents);
+    EXPECT_EQ(p.layers.at(6, 256, 256), layerValue(6, 256, 256));
+    EXPECT_EQ(p.layers.at(7, 10, 10), layerValue(7, 10, 10) + 1);
+    EXPECT_EQ(p.layers.at(8, 10, 10), layerValue(8, 10, 10) + 1);
+    EXPECT_FALSE(p.elevationLoaded);
+    EXPECT_TRUE(p.useGeoData);
+    EXPECT_EQ(env.window.debugLines, std::vector<std::string>(2, " Read consistency check failed"));
+}
+
+// ---- Saving and reading files ----------------------------------------------------------------
+
+TEST_F(TileFiles, WriteSavesTheThreeFilesAndNothingElse) {
     bm::WRITEBIN(p);
-    fs::remove("VMR03N18.inf");
-    p.frame.north = 12.0f;
-    p.frame.west = 13.0f;
-    EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read);
-    EXPECT_EQ(p.frame.north, 12.0f);
-    EXPECT_EQ(p.frame.west, 13.0f);
-    EXPECT_EQ(p.frame.squareHeight, 0.0110295f);
-    EXPECT_TRUE(fs::exists("VMR03N18.inf"));
-    EXPECT_EQ(fs::file_size("VMR03N18.inf"), 0u);
+    EXPECT_EQ(bmtest::fileNames(), kTileFiles);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), classFile());
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), layerFile());
+    EXPECT_EQ(bmtest::readFile("VMR03N18.inf"), controlFile());
     EXPECT_TRUE(env.window.debugLines.empty());
 }
 
-TEST_F(TileFiles, ReplacementFileFirstRecordOnly) {
-    bm::WRITEBIN(p);
+TEST_F(TileFiles, WriteWithoutATileInTheGridWritesNothingAndSaysSo) {
     struct Case {
-        std::string file;
-        int entry;        // entry to look at
-        std::int32_t value;
+        const char* what;
+        std::string name, gridTile;
+        bool hasTile;
+        const char* message;
     };
     const Case cases[] = {
-        {"  28   2\r\n", 28, 2},
-        {"  28   2 and more text\r\n", 28, 2},
-        {"2 8  2 \r\n", 28, 2},
-        {" 255-300\r\n", 255, -300},
-        {"   1 999", 1, 999},
-        {"  28\r\n", 28, 0},
-        {"   0   5\r\n", 5, 0},
-        {" 256   5\r\n", 5, 0},
-        {"  2x   5\r\n", 5, 0},
-        {"\r\n   5   7\r\n", 5, 0},   // a second line is never read
-        {"", 5, 0},
+        {"nothing read or filled yet", "", "", false, "Write: no tile has been read or filled, nothing written"},
+        {"position dialog cancelled", "VMR03N18", "", false,
+         "Write: tile VMR03N18 has not been read or filled, nothing written"},
+        {"new-file dialog cancelled", "VMR03N18", "", true,
+         "Write: tile VMR03N18 has not been read or filled, nothing written"},
+        {"closed, then another tile chosen", "VMR03N18", "VMR02N18", true,
+         "Write: tile VMR03N18 has not been read or filled, nothing written"},
     };
     for (const auto& c : cases) {
-        bmtest::writeFile("VMR03N18.rpl", c.file);
-        forgetTile();
-        EXPECT_EQ(bm::readTileFiles(p), bm::TileReadResult::Read) << c.file;
-        EXPECT_EQ(p.replacement[static_cast<std::size_t>(c.entry)], c.value) << c.file;
-        int nonZero = 0;
-        for (int k = 1; k <= 255; ++k) nonZero += p.replacement[static_cast<std::size_t>(k)] != 0;
-        EXPECT_EQ(nonZero, c.value != 0 ? 1 : 0) << c.file;
+        p.tileName = c.name;
+        p.gridTileName = c.gridTile;
+        p.frame.north = c.hasTile ? 50.625f : bm::kNoTileNorth;
+        env.window.debugLines.clear();
+        env.window.messages.clear();
+        bm::WRITEBIN(p);
+        EXPECT_TRUE(bmtest::fileNames().empty()) << c.what;
+        EXPECT_EQ(env.window.debugLines, std::vector<std::string>{std::string(" ") + c.message}) << c.what;
+        ASSERT_EQ(env.window.messages.size(), 1u) << c.what;
+        EXPECT_EQ(env.window.messages[0].first, "Error") << c.what;
+        EXPECT_EQ(env.window.messages[0].second, c.message) << c.what;
+    }
+}
+
+// A failed write must leave the three old files as they were, whole, and no temporary.
+TEST_F(TileFiles, FailedWriteLeavesTheOldFiles) {
+    fillTile(p, 5);
+    bm::WRITEBIN(p);
+    const std::string oldBin = classFile(), oldGro = layerFile(), oldInf = controlFile();
+    fillTile(p, 0);
+    p.frame.north = 53.4375f;
+
+    // A full disk: no file may grow beyond 1 MiB, so the layer file fails halfway.
+    const int code = bmtest::runWithFileSizeLimit(1 << 20, [&] {
+        try {
+            bm::WRITEBIN(p);
+            return 1;
+        } catch (const bm::Error& e) {
+            return std::string(e.what()) == "Cannot write file: VMR03N18.gro (File too large)" ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bmtest::fileNames(), kTileFiles);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), oldBin);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), oldGro);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.inf"), oldInf);
+
+    // A file that can't be replaced, found before anything is renamed.
+    fs::remove("VMR03N18.inf");
+    fs::create_directory("VMR03N18.inf");
+    try {
+        bm::WRITEBIN(p);
+        ADD_FAILURE() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot write file: VMR03N18.inf (Is a directory)");
+    }
+    EXPECT_EQ(bmtest::fileNames(), kTileFiles);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), oldBin);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), oldGro);
+}
+
+TEST_F(TileFiles, ReadTakesBackWhatWriteWrote) {
+    bm::WRITEBIN(p);
+    const auto contents = read();
+    ASSERT_TRUE(contents);
+    fillTile(p, 3);
+    p.replacement[5] = 9;
+    p.frame.squareWidth = 0.0f;
+    bm::takeTileFiles(p, *contents);
+
+    bm::Program fresh(env.window, env.dialogs, env.system);
+    fillTile(fresh, 0);
+    EXPECT_TRUE(p.grid.cells == fresh.grid.cells);
+    EXPECT_TRUE(p.layers.layers == fresh.layers.layers);
+    EXPECT_EQ(p.frame.north, 50.625f);
+    EXPECT_EQ(p.frame.south, 47.8125f);
+    EXPECT_EQ(p.frame.west, 7.5f);
+    EXPECT_EQ(p.frame.east, 11.25f);
+    EXPECT_EQ(p.frame.squareWidth, 0.0147059f);
+    EXPECT_EQ(p.frame.squareHeight, 0.0110295f);
+    EXPECT_EQ(p.frame.column, 3);
+    EXPECT_EQ(p.frame.row, 18);
+    EXPECT_TRUE(p.elevationLoaded);
+    EXPECT_TRUE(p.useGeoData);
+    EXPECT_EQ(p.replacement[5], 0);   // cleared; the replacement file was created empty
+    EXPECT_EQ(fs::file_size("VMR03N18.rpl"), 0u);
+    EXPECT_TRUE(env.window.debugLines.empty());
+    EXPECT_TRUE(env.dialogs.opened.empty());
+}
+
+TEST_F(TileFiles, UnreadableClassFileReadsNothingElse) {
+    bm::WRITEBIN(p);
+    const std::string fullClassFile = bmtest::readFile("VMR03N18.bin");
+    fs::remove("VMR03N18.inf");
+    for (const std::optional<std::string>& bin :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional(fullClassFile.substr(0, 65543))}) {
+        fs::remove("VMR03N18.bin");
+        if (bin) bmtest::writeFile("VMR03N18.bin", *bin);
+        EXPECT_FALSE(read());
+        EXPECT_TRUE(fs::exists("VMR03N18.bin"));    // a missing one is created empty
+        EXPECT_FALSE(fs::exists("VMR03N18.inf"));   // no further file was opened
+        EXPECT_FALSE(fs::exists("VMR03N18.rpl"));
+    }
+    fs::remove("VMR03N18.bin");
+    fs::create_directory("VMR03N18.bin");
+    EXPECT_FALSE(read());
+}
+
+TEST_F(TileFiles, ShortLayerFileOrBadControlNumberIsReportedNamingTheFile) {
+    bm::WRITEBIN(p);
+    const std::string gro = bmtest::readFile("VMR03N18.gro");
+    const std::string inf = bmtest::readFile("VMR03N18.inf");
+    struct Case {
+        std::optional<std::string> layerFile;   // nullopt: missing
+        std::string controlFile;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::nullopt, inf, "VMR03N18.gro: missing (now created empty), at least 1,572,864 bytes needed"},
+        {gro.substr(0, 1000), inf, "VMR03N18.gro: 1,000 bytes, at least 1,572,864 needed"},
+        {gro, "NorthLat =   50.62x0\r\n", "VMR03N18.inf: NorthLat value \"  50.62x0\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        fs::remove("VMR03N18.gro");
+        if (c.layerFile) bmtest::writeFile("VMR03N18.gro", *c.layerFile);
+        bmtest::writeFile("VMR03N18.inf", c.controlFile);
+        try {
+            read();
+            ADD_FAILURE() << c.message << ": no error";
+        } catch (const bm::Error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST_F(TileFiles, MissingControlFileKeepsTheChosenEdgesAndIsCreatedEmpty) {
+    bm::WRITEBIN(p);
+    fs::remove("VMR03N18.inf");
+    const auto contents = read();
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->frame.north, 1.0f);
+    EXPECT_EQ(contents->frame.west, 1.0f);
+    EXPECT_EQ(contents->frame.squareHeight, 0.0110295f);
+    EXPECT_EQ(contents->consistencyFailures, 0);
+    EXPECT_EQ(fs::file_size("VMR03N18.inf"), 0u);
+}
+
+TEST_F(TileFiles, NamesThatAreNotRegularFilesAreNotRead) {
+    bm::WRITEBIN(p);
+    fs::remove("VMR03N18.rpl");
+    fs::create_symlink("/dev/zero", "VMR03N18.rpl");   // a first line that never ends
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_STREQ(e.what(), "VMR03N18.rpl: not a regular file, not read");
     }
 }
 

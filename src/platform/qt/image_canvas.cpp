@@ -1,5 +1,6 @@
 #include "platform/qt/image_canvas.h"
 
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,9 @@ bool ImageCanvas::saveBitmap(const std::string& path, int x0, int y0, int x1, in
     if (path.empty()) return false;
     QImage part = image_.copy(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1)
                       .convertToFormat(QImage::Format_RGB888);
-    return part.save(QString::fromStdString(path), "BMP");
+    // Saved whole or not at all: a failed write leaves the old bitmap and no temporary behind.
+    QSaveFile file(QString::fromStdString(path));
+    return file.open(QIODevice::WriteOnly) && part.save(&file, "BMP") && file.commit();
 }
 
 bool ImageCanvas::loadBitmap(const std::string& path, int x, int y) {

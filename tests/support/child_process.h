@@ -1,0 +1,61 @@
+// Test support: run a piece of a test in a forked child, to limit it or measure it without
+// touching the test process.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdint>
+
+namespace bmtest {
+
+// Runs `action` (returning an exit code 0..255) in a child process and returns that code, or -1
+// when the child did not end normally.
+template <class Action>
+int runInChild(Action&& action) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(action());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same with files limited to `maxFileBytes`: a write past it fails (EFBIG) as on a full disk.
+template <class Action>
+int runWithFileSizeLimit(rlim_t maxFileBytes, Action&& action) {
+    return runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = maxFileBytes;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 255;
+        return action();
+    });
+}
+
+// How far the peak resident memory grows while `action` runs, in KiB, measured in a child
+// process; -1 when the child failed.
+template <class Action>
+long peakMemoryGrowthKiB(Action&& action) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const int code = runInChild([&] {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        action();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = after.ru_maxrss - before.ru_maxrss;
+        return ::write(fds[1], &growth, sizeof growth) == sizeof growth ? 0 : 1;
+    });
+    long growth = -1;
+    if (code != 0 || ::read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return growth;
+}
+
+}  // namespace bmtest
