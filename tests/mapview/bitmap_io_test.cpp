@@ -10,6 +10,7 @@
 #include "mapview/bitmap_io.h"
 #include "mapview/commands.h"
 #include "mapview/draw.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/tile_fixture.h"
 #include "tile/class_catalogue.h"
@@ -148,6 +149,37 @@ TEST_F(BitmapIo, CancelOrAnUnloadableBitmapChangesNothing) {
     EXPECT_EQ(env.p().grid.at(1, 1), 0);
     EXPECT_EQ(repaints, 0);
     EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+}
+
+// Only a grid that holds the tile replaces its bitmap; a failed save leaves the old one whole.
+TEST_F(BitmapIo, ExportKeepsTheOldBitmapUnlessANewOneIsSavedWhole) {
+    auto& p = env.p();
+    p.grid.set(1, 1, 5);
+    p.repaint();
+    bm::EXP(p);
+    const std::string old = bmtest::readFile("VMR03N18.BMP");
+    ASSERT_GT(old.size(), 200'000u);
+    p.grid.set(1, 1, 6);
+    p.repaint();
+
+    p.gridTileName.clear();   // VMR03N18 chosen again, not filled
+    bm::EXP(p);
+    ASSERT_EQ(env.window.messages.size(), 1u);
+    EXPECT_EQ(env.window.messages[0].second, "Export Image: tile VMR03N18 has not been read or filled, nothing written");
+    EXPECT_TRUE(bmtest::readFile("VMR03N18.BMP") == old);   // no dump of 200 kB on failure
+
+    p.gridTileName = "VMR03N18";
+    const int code = bmtest::runWithFileSizeLimit(100'000, [&] {
+        try {
+            bm::EXP(p);
+            return 1;
+        } catch (const bm::Error& e) {
+            return std::string(e.what()) == "The map bitmap could not be saved: VMR03N18.BMP" ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(bmtest::readFile("VMR03N18.BMP") == old);   // no dump of 200 kB on failure
+    EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.BMP"});
 }
 
 TEST_F(BitmapIo, WithoutTileNameNothingIsWrittenOrRead) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "mapview/commands.h"
 #include "mapview/settings.h"
 #include "mapview/startup.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 #include "tile/class_catalogue.h"
 
@@ -119,6 +122,26 @@ TEST(OverlayFile, LoadsPaddedLinesUpToTheLimit) {
     EXPECT_TRUE(env.p().settings.overlayLines.empty());
     EXPECT_TRUE(std::filesystem::exists("missing.SCA"));
     EXPECT_EQ(env.window.debugLines.back(), "            0  lines SCA read");
+}
+
+// A single line of 200 MB (a sparse file) costs no more memory than the 80 columns kept.
+TEST(OverlayFile, OneHugeLineLoadsInBoundedMemory) {
+    Env env;
+    env.p().settings.overlayFileName = "huge.SCA";
+    constexpr std::uintmax_t kLineBytes = 200'000'000;
+    bmtest::writeFile("huge.SCA", "");
+    std::filesystem::resize_file("huge.SCA", kLineBytes);
+    { std::ofstream("huge.SCA", std::ios::binary | std::ios::app) << "\nlast\n"; }
+
+    const long growth = bmtest::peakMemoryGrowthKiB([&] { bm::loadOverlayFile(env.p()); });
+    EXPECT_GE(growth, 0);
+    EXPECT_LT(growth, 100 * 1024) << "KiB";
+
+    bm::loadOverlayFile(env.p());
+    const auto& lines = env.p().settings.overlayLines;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(80, '\0'));
+    EXPECT_EQ(lines[1], "last" + std::string(76, ' '));
 }
 
 // A started program, optionally with a tile loaded, and a settings file as given.
@@ -241,6 +264,34 @@ TEST(Preferences, OverlaySwitchedOnLoadsTheFileWithoutARepaint) {
     s.choosePreferences();
     EXPECT_FALSE(s.p.settings.overlayOn);
     EXPECT_EQ(s.p.settings.overlayFileName, "mine.SCA");
+}
+
+// A settings file naming a device as overlay file: reported, never read (it would never end).
+TEST(Preferences, OverlayNamingADeviceIsReportedNotRead) {
+    Prefs s(false, "IXF=    3\r\nLon=   7.5000\r\nIYF=   18\r\nLat=  50.6250\r\nPix=    2\r\n/dev/zero\r\n");
+    EXPECT_EQ(s.p.settings.overlayFileName, "/dev/zero");
+    s.env.dialogs.answer(kSet, {}, {{kOverlay, true}});
+    s.choosePreferences();
+    ASSERT_EQ(s.env.window.messages.size(), 1u);
+    EXPECT_EQ(s.env.window.messages[0].second, "/dev/zero: not a regular file, not read");
+    EXPECT_TRUE(s.p.settings.overlayLines.empty());
+}
+
+// The settings file is saved whole or not at all: a full disk leaves the old file, the start
+// tile and the square size as they were, says so, and leaves no temporary.
+TEST(Preferences, FailedSaveChangesNothing) {
+    Prefs s(true);
+    const int code = bmtest::runWithFileSizeLimit(40, [&] {
+        s.env.dialogs.answer(kSet, {}, {{kSize4, true}});
+        s.choosePreferences();
+        const bool reported = s.env.window.messages.size() == 1 &&
+                              s.env.window.messages[0].second == "Cannot write file: Brindlemoor.ini (File too large)";
+        const bool unchanged = s.p.view.squareSize == 2 && s.p.startTile.column == 3 && !s.rebuilt();
+        return reported && unchanged ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bmtest::readFile(bm::kSettingsFile), kDefaultFile);
+    EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{bm::kSettingsFile, "ini.txt"}));
 }
 
 TEST(Preferences, UnreadableOverlayIsReportedAndTheSizeChangeStillRebuilds) {

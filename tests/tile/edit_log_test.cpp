@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 
 namespace {
@@ -100,6 +101,43 @@ TEST(EditLog, UnwritableLogThrowsAnErrorNamingTheFile) {
     } catch (const bm::Error& e) {
         EXPECT_NE(std::string(e.what()).find("VMR03N18.frc"), std::string::npos);
     }
+}
+
+// An append cut short earlier (a full disk, a crash) left a last line without its ending: the next
+// records start on a line of their own and read back whole.
+TEST(EditLog, AppendAfterALineCutShortKeepsEveryRecordWhole) {
+    bmtest::Env env;
+    auto& p = env.p();
+    p.tileName = "VMR03N18";
+    bmtest::writeFile("VMR03N18.frc", "   1   1   9\r\n   5  1");
+    bm::appendEditRecord(p, 2, 3, 44);
+    bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}});
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"),
+              "   1   1   9\r\n   5  1\r\n   2   3  44\r\n   4   5   6\r\n   7   8   9\r\n");
+    const auto records = bm::readEditLog("VMR03N18.frc");
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[2], (EditRecord{2, 3, 44}));
+    EXPECT_EQ(records[3], (EditRecord{4, 5, 6}));
+    EXPECT_EQ(records[4], (EditRecord{7, 8, 9}));
+}
+
+// A write cut short (a full disk) appends nothing: the log is cut back to what it held.
+TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
+    bmtest::Env env;
+    auto& p = env.p();
+    p.tileName = "VMR03N18";
+    const std::string old = "   1   1   9\r\n";
+    bmtest::writeFile("VMR03N18.frc", old);
+    const int code = bmtest::runWithFileSizeLimit(old.size() + 20, [&] {
+        try {
+            bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+            return 1;
+        } catch (const bm::Error& e) {
+            return std::string(e.what()) == "Cannot write file: VMR03N18.frc (File too large)" ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
 }
 
 TEST(EditLog, BatchOpensTheLogEvenWithoutRecords) {
