@@ -1,6 +1,7 @@
 #include "mapview/startup.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ void VERDANTIX(Program& program) {
 }
 
 void startProgram(Program& program) {
+    // A write past the file size limit then fails like one on a full disk, and is reported,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!INITIALSETTINGS(program)) program.reportError("The menu bar could not be built");
     program.draw = [&program] { DRAW(program); };
     VERDANTIX(program);

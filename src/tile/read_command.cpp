@@ -94,7 +94,6 @@ void READBIN(Program& program) {
         return;
     }
     program.tileName = name;
-    program.frame = frame;
     setFileMenuTileState(program);
     program.window.mapLine("");
     setMapTitleForTile(program);

@@ -13,7 +13,11 @@ namespace bm {
 
 namespace {
 
-constexpr std::size_t kClassHeaderBytes = 8;   // north, west as float
+// Byte layout of the binary files (all little-endian).
+constexpr std::size_t kClassHeaderBytes = 8;                                // north, west as float
+constexpr std::size_t kLayerBytes = kSquareCount * sizeof(std::int32_t);    // 262,144 per layer
+constexpr int kBaseLayers = 6;                                              // always in the layer file
+constexpr int kExtraLayers = 2;                                             // layers 7 and 8, optional on reading
 constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
 constexpr int kControlImpliedDecimals = 7;

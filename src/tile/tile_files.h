@@ -16,11 +16,6 @@
 
 namespace bm {
 
-inline constexpr std::size_t kClassFileBytes = 8 + kSquareCount;                   // 65,544
-inline constexpr std::size_t kLayerBytes = kSquareCount * sizeof(std::int32_t);    // 262,144 per layer
-inline constexpr int kBaseLayers = 6;                                               // always in the layer file
-inline constexpr int kExtraLayers = 2;                                              // layers 7 and 8, optional on reading
-
 std::string classFileName(const std::string& tileName);
 std::string layerFileName(const std::string& tileName);
 std::string controlFileName(const std::string& tileName);
@@ -74,7 +69,7 @@ void WRITEBIN(Program& program);
 struct TileFileContents {
     ClassFile classFile;
     LayerFile layerFile;
-    TileFrame frame;                   // the frame given, with the control file's edges
+    TileFrame frame;                   // the frame given, with the control file's edges and the square size
     int consistencyFailures = 0;       // NorthLat and WestLong lines that disagree with the class file
     std::optional<Replacement> replacement;
 };
