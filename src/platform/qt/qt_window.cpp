@@ -27,8 +27,9 @@ namespace platform {
 
 namespace {
 
-// The mouse loop's status text is 108 columns wide.
+// The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
 constexpr int kStatusColumns = 108;
+constexpr int kTitleColumns = 25;
 // Lines of the Debug pane in view when the window is sized to its content.
 constexpr int kDebugLinesInView = 6;
 
@@ -127,9 +128,22 @@ private:
     QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
     void fit() {
         frame_ = frame();
-        QSize size = requested_;
-        if (const QScreen* screen = window_->screen()) size = size.boundedTo(screen->availableGeometry().size() - frame_);
+        const QScreen* screen = window_->screen();
+        if (!screen) {
+            window_->resize(requested_);
+            return;
+        }
+        const QRect available = screen->availableGeometry();
+        const QSize size = requested_.boundedTo(available.size() - frame_);
         window_->resize(size);
+        // A window manager may place the window where it does not fit: it is moved back in.
+        const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
+        if (!available.contains(frameRect)) {
+            QPoint at = frameRect.topLeft();
+            at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
+            at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
+            window_->move(at);
+        }
     }
 
     QWidget* window_;
@@ -155,6 +169,9 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     titleLabel_ = new QLabel(main_.get());
     titleLabel_->setTextFormat(Qt::PlainText);
     titleLabel_->setFixedHeight(status_->height());
+    // Room for a title with a tile name from the start, so that the status text keeps its room
+    // when Create new file or Read names the tile.
+    titleLabel_->setMinimumWidth(titleLabel_->fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')));
     main_->statusBar()->addPermanentWidget(titleLabel_);
     screenFit_ = new ScreenFit(main_.get());
 }
@@ -222,6 +239,8 @@ QSize QtWindow::contentSize() const {
     // The program asks for the room its canvas needs; the menu bar, the status bar and the Debug
     // pane come on top of that, and the status text wants its whole width.
     const QSize map = mapView_->sizeHint();
+    // The title label may just have changed: the bar's layout takes it in first.
+    QCoreApplication::sendPostedEvents(main_->statusBar(), QEvent::LayoutRequest);
     const QSize status = main_->statusBar()->sizeHint();
     int width = std::max({requested_.width(), map.width(), status.width()});
     int height = map.height() + status.height();

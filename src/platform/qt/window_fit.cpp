@@ -9,12 +9,16 @@
 namespace platform {
 
 int titleBarWidth(const QString& title) {
+    // Window managers draw the title in a bold face, often larger than the application's, beside
+    // an icon and three buttons, each about a line high, with padding between.
     QFont font = QApplication::font();
     font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 5 / 4);
     const QFontMetrics metrics(font);
-    // Window managers draw the title in a bold face beside an icon and three buttons, each about
-    // a line high, with some padding between.
-    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+    return metrics.horizontalAdvance(title) + 7 * metrics.height();
 }
 
 void fitTitle(QMessageBox& box) {

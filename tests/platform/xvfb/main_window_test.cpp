@@ -87,19 +87,25 @@ TEST(MainWindow, WholeCanvasInViewAndSteadyStatusBar) {
         EXPECT_FALSE(window.mapView().horizontalScrollBar()->isVisible());
         EXPECT_FALSE(window.mapView().verticalScrollBar()->isVisible());
         EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()))
-            << main.frameGeometry().width() << " x " << main.frameGeometry().height();
+            << main.frameGeometry().width() << " x " << main.frameGeometry().height() << " at "
+            << main.frameGeometry().x() << ", " << main.frameGeometry().y();
         EXPECT_TRUE(window.debugPane().isVisible());
 
         QStatusBar& bar = *main.statusBar();
         const int height = bar.height();
         QLabel& status = window.statusLabel();
+        QLabel& title = window.titleLabel();
         const QString before = status.text();
         QCursor::setPos(canvas->mapToGlobal(QPoint(10 * s, 10 * s)));
         ASSERT_TRUE(xvfbtest::waitUntil([&] { return status.text().startsWith("Lon:") && status.text() != before; }))
             << "no move event reached the map";
         xvfbtest::serve(50);
         EXPECT_EQ(bar.height(), height) << "over the map";
+        // The whole status text and the whole title are in view.
         EXPECT_EQ(status.text().size(), 108);
+        EXPECT_GE(status.contentsRect().width(), status.fontMetrics().horizontalAdvance(status.text()));
+        EXPECT_GE(title.contentsRect().width(), title.fontMetrics().horizontalAdvance(title.text()));
+        EXPECT_LE(status.geometry().right(), title.geometry().left());
         QCursor::setPos(window.debugText().mapToGlobal(window.debugText().rect().center()));
         xvfbtest::serve(100);
         EXPECT_EQ(bar.height(), height) << "off the map";

@@ -38,6 +38,8 @@ void serve(int milliseconds) {
 
 void waitUntilSettled(QWidget& window) {
     waitUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); });
+    // A window manager puts its frame around the window a little later (none comes without one).
+    waitUntil([&] { return windowManagerRuns(window); }, 1000);
     QRect last = window.frameGeometry();
     QElapsedTimer still;
     still.start();
@@ -103,7 +105,8 @@ void writeSettings(int squareSize) {
 }
 
 bool createNewFile(RunningProgram& running, DialogDriver& driver) {
-    driver.answer(101, platform::kIdOk);      // Create, on the start tile
+    // Create, on the start tile; with a tile current, the command refills it without asking.
+    if (!running.program->frame.hasTile()) driver.answer(101, platform::kIdOk);
     driver.answer(106, 1004);                 // Random Forest
     driver.answer(104, platform::kIdOk);      // the preset characteristics
     running.menuItem(1, 1).trigger();

@@ -76,7 +76,8 @@ struct RunningProgram {
 // A settings file with the start tile VMR03N18 and square size `squareSize`.
 void writeSettings(int squareSize);
 
-// File > Create new file on the start tile: a random forest fill with the preset characteristics.
+// File > Create new file on the start tile (or New fill of the current one): a random forest fill
+// with the preset characteristics.
 // True when every dialog was answered.
 bool createNewFile(RunningProgram& running, DialogDriver& driver);
 
