@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -108,26 +109,44 @@ public:
 
 // Keeps the main window within the screen: large square sizes ask for more than it holds, and
 // the status bar and the map's scroll bars must stay in reach. The window manager's frame is
-// known only some time after the window is shown, so the size is fitted again when it changes.
+// known only some time after the window is shown, comes without an event of its own, and may
+// read as none for a moment while the window moves; so for a while after each request the
+// window is fitted again whenever a frame shows or changes.
 class ScreenFit : public QObject {
 public:
-    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        watch_.setInterval(kWatchMilliseconds);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            refit();
+            if (++ticks_ >= kWatchTicks) watch_.stop();
+        });
+    }
 
     void apply(QSize requested) {
         requested_ = requested;
         fit();
+        ticks_ = 0;
+        watch_.start();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && frame() != frame_) fit();
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) refit();
         return false;
     }
 
 private:
+    static constexpr int kWatchMilliseconds = 50;
+    static constexpr int kWatchTicks = 60;   // three seconds
+
     QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
+    void refit() {
+        const QSize now = frame();
+        if (!now.isNull() && now != frame_) fit();
+    }
     void fit() {
-        frame_ = frame();
+        if (!frame().isNull()) frame_ = frame();
         const QScreen* screen = window_->screen();
         if (!screen) {
             window_->resize(requested_);
@@ -135,19 +154,24 @@ private:
         }
         const QRect available = screen->availableGeometry();
         const QSize size = requested_.boundedTo(available.size() - frame_);
-        window_->resize(size);
-        // A window manager may place the window where it does not fit: it is moved back in.
         const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
-        if (!available.contains(frameRect)) {
-            QPoint at = frameRect.topLeft();
-            at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
-            at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
-            window_->move(at);
+        if (available.contains(frameRect)) {
+            window_->resize(size);
+            return;
         }
+        // A window manager may have placed the frame where it does not fit: moved back in. The
+        // content's position is given, as the frame's would be taken before it is known.
+        QPoint at = frameRect.topLeft();
+        at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
+        at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
+        const QPoint margin = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+        window_->setGeometry(QRect(at + margin, size));
     }
 
     QWidget* window_;
-    QSize requested_, frame_;
+    QSize requested_, frame_{0, 0};
+    QTimer watch_;
+    int ticks_ = 0;
 };
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
