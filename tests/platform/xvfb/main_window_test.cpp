@@ -4,6 +4,7 @@
 // dialogs centred on the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDockWidget>
@@ -20,6 +21,8 @@
 #include <QTextBlock>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <iostream>
 
 #include "platform/qt/map_canvas_widget.h"
@@ -115,6 +118,34 @@ TEST(MainWindow, WholeCanvasInViewAndSteadyStatusBar) {
         xvfbtest::serve(50);
         EXPECT_EQ(bar.height(), height) << "back over the map";
     }
+}
+
+// A change of square size in the preferences rebuilds the windows: the whole canvas of the new
+// size is in view, and the window shrinks again for a smaller one.
+TEST(MainWindow, SquareSizeChangeFitsTheWindowAgain) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    platform::QtWindow& window = running.window;
+    QMainWindow& main = window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    std::vector<int> heights;
+    for (const auto& [s, radio] : {std::pair{3, 1023}, std::pair{1, 1021}}) {
+        SCOPED_TRACE("square size " + std::to_string(s));
+        xvfbtest::DialogDriver driver;
+        driver.answer(109, platform::kIdOk, [radio = radio](platform::TemplateDialog& d) {
+            static_cast<QAbstractButton*>(d.control(radio))->click();
+        });
+        running.menuItem(5, 2).trigger();
+        ASSERT_TRUE(driver.finished());
+        xvfbtest::waitUntilSettled(main);
+        ASSERT_NE(window.mapCanvas(), nullptr);
+        const QRect whole(0, 0, 256 * s + 20, 256 * s);
+        EXPECT_EQ(window.mapCanvas()->visibleRegion().boundingRect(), whole);
+        EXPECT_TRUE(window.debugPane().isVisible());
+        EXPECT_EQ(window.titleLabel().text(), " Land Class Map ");
+        heights.push_back(main.height());
+    }
+    EXPECT_LT(heights[1], heights[0]);
 }
 
 // A message written to the Debug window is in view without any click: Where am I? with a
