@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -15,11 +16,15 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/qt_window.h"
+#include "platform/qt/window_fit.h"
 
 namespace {
 
@@ -198,4 +203,33 @@ TEST(QtWindow, BusyWindowTakesNoInput) {
     click();
     settle();
     EXPECT_EQ(events, 1);
+}
+
+// The About box and the message boxes are wide enough for their titles ("Brindlemoor" was cut
+// to "Brin...oor" in a box sized to its short text).
+TEST(QtWindow, MessageBoxesFitTheirTitles) {
+    platform::QtWindow window;
+    window.addMenu("&Help");
+    ASSERT_TRUE(window.addAboutItem(1, "&About"));
+    window.setAboutText("Brindlemoor 1.4");
+    window.setMainWindowSize(640, 284);
+    std::vector<std::pair<QString, int>> seen;
+    const auto closeNextBox = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            seen.emplace_back(box->windowTitle(), box->width());
+            box->accept();
+        });
+    };
+    closeNextBox();
+    window.mainWindow().menuBar()->actions().at(0)->menu()->actions().at(0)->trigger();
+    closeNextBox();
+    window.messageBox("Select transparent height", "x");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "Brindlemoor");
+    for (const auto& [title, width] : seen) EXPECT_GE(width, platform::titleBarWidth(title)) << title.toStdString();
 }
