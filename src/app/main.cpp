@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "mapview/startup.h"
-#include "platform/posix_system.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_system.h"
 #include "platform/qt/qt_window.h"
 #include "tile/program.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     platform::QtWindow window;
     platform::QtDialogs dialogs(&window.mainWindow());
-    platform::PosixSystem system;
+    platform::QtSystem system(window);
     auto program = std::make_unique<bm::Program>(window, dialogs, system);
     bm::startProgram(*program);
     return app.exec();

@@ -263,6 +263,7 @@ void NEWBIN(Program& program) {
     if (program.generator.fillMode == kCancelledFillMode) return;
     if (!runCharacteristicsDialog(program)) return;
 
+    const platform::BusyScope busy(program.window);
     const auto before = std::make_unique<GenerationState>(program);
     try {
         generate(program, readForce);

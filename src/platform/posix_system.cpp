@@ -31,9 +31,21 @@ void PosixSystem::runTool(const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, args.data(), environ) != 0) return;
+    waitForTool(pid);
+}
+
+void PosixSystem::waitForTool(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+}
+
+bool PosixSystem::toolEnded(pid_t pid) {
+    int status = 0;
+    pid_t r = 0;
+    while ((r = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    return r != 0;
 }
 
 }  // namespace platform

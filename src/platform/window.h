@@ -63,6 +63,24 @@ public:
 
     // Ends the program at once, without a question and without saving (File > Exit, STOP).
     virtual void quit() = 0;
+
+    // The program works or waits for longer than a moment: the window shows a busy cursor and
+    // takes no input until the matching endBusy(); what the user gives meanwhile is dropped, not
+    // replayed afterwards. Calls nest. A window with nothing to show may ignore them.
+    virtual void beginBusy() {}
+    virtual void endBusy() {}
+};
+
+// Busy for the life of the scope, also when it is left by an exception.
+class BusyScope {
+public:
+    explicit BusyScope(Window& window) : window_(window) { window_.beginBusy(); }
+    ~BusyScope() { window_.endBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    Window& window_;
 };
 
 }  // namespace platform

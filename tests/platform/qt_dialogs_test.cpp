@@ -11,8 +11,13 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/window_fit.h"
 #include "resources/dialog_templates.h"
+#include "tile/class_catalogue.h"
 
 using platform::ControlValues;
 using platform::TemplateDialog;
@@ -65,8 +70,10 @@ TEST(QtDialogs, EveryTemplateBuildsItsControlsInPlace) {
                 EXPECT_EQ(b->text().toStdString(), c.label);
             }
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                EXPECT_EQ(e->isReadOnly(), bool(c.flags & resources::kReadOnly));
-                EXPECT_EQ(e->isEnabled(), !(c.flags & resources::kDisabled));
+                // A disabled box is shown read-only and legible, and still reads as disabled.
+                EXPECT_EQ(e->isReadOnly(), bool(c.flags & (resources::kReadOnly | resources::kDisabled)));
+                EXPECT_TRUE(e->isEnabled());
+                EXPECT_EQ(d.values()[c.id].enabled, !(c.flags & resources::kDisabled));
             }
         }
     }
@@ -166,6 +173,118 @@ TEST(QtDialogs, PaddedListLinesAreCutAtTheEdge) {
     auto* list = static_cast<QListWidget*>(d.control(1008));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+}
+
+// The ids a user reaches with Tab, in template order: every control that takes input, a radio
+// group once (at its checked button, else its first), no static text or frame, and no box that
+// can't be typed into.
+std::vector<int> expectedTabStops(const resources::DialogTemplate& t, const ControlValues& values) {
+    std::vector<int> stops;
+    for (const auto& c : t.controls) {
+        if (c.id < 0 || !values.at(c.id).enabled) continue;
+        switch (c.kind) {
+            case ControlKind::StaticText:
+            case ControlKind::Frame: continue;
+            case ControlKind::EditBox:
+                if (c.flags & resources::kReadOnly) continue;
+                break;
+            case ControlKind::RadioButton: {
+                const std::vector<int> group = resources::radioGroup(t, c.id);
+                int stop = group.front();
+                for (int id : group)
+                    if (values.at(id).checked) stop = id;
+                if (c.id != stop) continue;
+                break;
+            }
+            default: break;
+        }
+        stops.push_back(c.id);
+    }
+    return stops;
+}
+
+// The focus starts on the first control a user can work with (in the layer editor the altitude,
+// not the read-only position) and Tab goes on in template order past read-only and disabled
+// boxes, in every dialog.
+TEST(QtDialogs, FocusAndTabOrder) {
+    for (const auto& t : resources::allDialogs()) {
+        SCOPED_TRACE(t.id);
+        ControlValues presets;
+        if (t.id == 104) presets[1023].checked = true;   // as the program opens it
+        const ControlValues values = defaults(t.id, presets);
+        TemplateDialog d(t, values);
+        d.show();
+        QApplication::processEvents();
+        std::vector<int> chain;
+        QWidget* first = d.focusWidget();
+        ASSERT_NE(first, nullptr);
+        for (QWidget* w = first; chain.size() < t.controls.size();) {
+            int id = -1;
+            for (const auto& c : t.controls)
+                if (c.id >= 0 && d.control(c.id) == w) id = c.id;
+            chain.push_back(id);
+            press(w, Qt::Key_Tab);
+            w = d.focusWidget();
+            if (w == first) break;
+        }
+        EXPECT_EQ(chain, expectedTabStops(t, values));
+    }
+}
+
+// Boxes that can't be typed into (read-only, or disabled by the template) read like text: not
+// greyed out, on the window's background.
+TEST(QtDialogs, ReadOnlyBoxesAreLegible) {
+    for (const auto& [dialogId, id] : {std::pair{108, 1027}, std::pair{101, 1000}, std::pair{114, 1000},
+                                       std::pair{102, 1000}}) {
+        SCOPED_TRACE(std::to_string(dialogId) + " " + std::to_string(id));
+        ControlValues v;
+        v[id].text = "VMR03N18";
+        TemplateDialog d(dialog(dialogId), defaults(dialogId, v));
+        auto* box = static_cast<QLineEdit*>(d.control(id));
+        EXPECT_TRUE(box->isEnabled());
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_EQ(box->palette().color(QPalette::Text), d.palette().color(QPalette::Active, QPalette::Text));
+        EXPECT_EQ(box->palette().color(QPalette::Base), d.palette().color(QPalette::Window));
+        EXPECT_EQ(box->text(), "VMR03N18");
+    }
+}
+
+// Titles show whole in the title bar: every dialog is at least as wide as its title needs.
+TEST(QtDialogs, EveryTitleFits) {
+    for (const auto& t : resources::allDialogs()) {
+        SCOPED_TRACE(t.id);
+        TemplateDialog d(t, defaults(t.id));
+        EXPECT_GE(d.width(), platform::titleBarWidth(QString::fromStdString(t.title)));
+    }
+}
+
+// The fixed-column lists (statistics, class lists) use a fixed-pitch font, and a box is wide
+// enough for its longest line.
+TEST(QtDialogs, ListsAreFixedPitchAndShowWholeLines) {
+    std::vector<std::string> classes(bm::kClassDescriptions.begin(), bm::kClassDescriptions.end());
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {102, classes},
+        {106, classes},
+        {112, {"    1 x class:   7", "  120 x class:  99", "65415 x class:   0"}},
+        {104, {"0.08 extremely dense          ", "0.16 extremely sparse         "}},
+    };
+    for (const auto& [id, lines] : cases) {
+        SCOPED_TRACE(id);
+        ControlValues v;
+        v[1008].lines = lines;
+        TemplateDialog d(dialog(id), defaults(id, v));
+        d.show();
+        QApplication::processEvents();
+        auto* list = static_cast<QListWidget*>(d.control(1008));
+        const QFontMetrics m(list->font());
+        EXPECT_EQ(m.horizontalAdvance(QString(10, 'i')), m.horizontalAdvance(QString(10, 'W')));
+        for (int i = 0; i < list->count(); ++i) {
+            // The text starts a few pixels into its line.
+            const int textRight = list->visualItemRect(list->item(i)).left() + 4 +
+                                  m.horizontalAdvance(list->item(i)->text().trimmed());
+            EXPECT_LE(textRight, list->viewport()->width()) << list->item(i)->text().toStdString();
+        }
+    }
 }
 
 TEST(QtDialogs, EveryPushButtonClosesWithItsId) {

@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,10 +11,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/qt/window_fit.h"
 
 namespace platform {
 
@@ -23,10 +28,25 @@ using resources::ControlKind;
 QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string str(const QString& s) { return s.toLatin1().toStdString(); }
 
+QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+// Width a list box needs to show its longest line whole (the blanks that pad lines to their
+// fixed width left out), with its frame and scroll bar.
+int listWidthFor(const QListWidget& list, bool scrollBar) {
+    int longest = 0;
+    for (int i = 0; i < list.count(); ++i)
+        longest = std::max(longest, list.fontMetrics().horizontalAdvance(list.item(i)->text().trimmed()));
+    if (longest == 0) return 0;
+    const int itemMargins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 2);
+    const int bar = scrollBar ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
+    return longest + itemMargins + 2 * list.frameWidth() + bar;
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
     : QDialog(parent), template_(dialog) {
+    setObjectName(QString("dialog%1").arg(dialog.id));
     setWindowTitle(qs(dialog.title));
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
@@ -53,8 +73,18 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
             }
             case ControlKind::EditBox: {
                 auto* e = new QLineEdit(qs(preset.text), this);
-                e->setReadOnly(c.flags & resources::kReadOnly);
                 e->setCursorPosition(0);
+                // A box the user can't type into (read-only, or disabled as display only) stays
+                // legible instead of greyed out, looks read-only and is left out of the Tab chain;
+                // a click still lets its text be selected and copied.
+                if ((c.flags & resources::kReadOnly) || !preset.enabled) {
+                    e->setReadOnly(true);
+                    e->setFocusPolicy(Qt::ClickFocus);
+                    QPalette palette = e->palette();
+                    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+                    e->setPalette(palette);
+                    if (!preset.enabled) displayOnly_.insert(c.id);
+                }
                 w = e;
                 break;
             }
@@ -88,6 +118,9 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
             }
             case ControlKind::ListBox: {
                 auto* l = new QListWidget(this);
+                // The lines are fixed-column texts (class numbers, counts): they line up only in
+                // a fixed-pitch font.
+                l->setFont(fixedPitchFont());
                 for (const auto& line : preset.lines) l->addItem(qs(line));
                 l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded
                                                                              : Qt::ScrollBarAlwaysOff);
@@ -116,15 +149,17 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
         }
-        // Disabled list boxes stay scrollable (see above); every other control follows its state.
-        if (c.kind != ControlKind::ListBox) w->setEnabled(preset.enabled);
+        // Disabled list boxes stay scrollable and disabled edit boxes legible (see above); every
+        // other control follows its state.
+        if (c.kind != ControlKind::ListBox && c.kind != ControlKind::EditBox) w->setEnabled(preset.enabled);
         w->installEventFilter(this);
         if (c.id >= 0) controls_[c.id] = w;
         placed.emplace_back(&c, w);
     }
     installEventFilter(this);
 
-    // Every label on one line within its control, the layout kept in proportion.
+    // Every label on one line within its control, every list line whole within its box and the
+    // title whole in the title bar; the layout kept in proportion.
     for (const auto& [c, w] : placed) {
         int needed = 0;
         if (auto* b = qobject_cast<QPushButton*>(w))
@@ -133,8 +168,11 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
             needed = w->sizeHint().width();
         else if (auto* l = qobject_cast<QLabel*>(w); l && c->height <= 10)
             needed = metrics.horizontalAdvance(l->text()) + 2;
+        else if (auto* list = qobject_cast<QListWidget*>(w))
+            needed = listWidthFor(*list, c->flags & resources::kVScroll);
         if (c->width > 0) scaleX_ = std::max(scaleX_, double(needed) / c->width);
     }
+    if (dialog.width > 0) scaleX_ = std::max(scaleX_, double(titleBarWidth(windowTitle())) / dialog.width);
     for (const auto& [c, w] : placed) {
         w->setGeometry(toPixels(c->x, c->y, c->width, c->height));
         if (c->kind == ControlKind::Frame) w->lower();
@@ -184,6 +222,14 @@ bool TemplateDialog::handleKey(int key) {
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    // Tab enters a radio group at its checked button, as the arrow keys then move from there.
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* radio = qobject_cast<QRadioButton*>(watched);
+        if (radio && !radio->isChecked() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            radio->group() && radio->group()->checkedButton())
+            radio->group()->checkedButton()->setFocus(reason);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -193,7 +239,8 @@ ControlValues TemplateDialog::values() const {
         QWidget* w = control(c.id);
         if (!w) continue;
         ControlValue v;
-        v.enabled = w->isEnabled() && !(c.kind == ControlKind::ListBox && (c.flags & resources::kDisabled));
+        v.enabled = w->isEnabled() && !(c.kind == ControlKind::ListBox && (c.flags & resources::kDisabled)) &&
+                    !displayOnly_.count(c.id);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             v.checked = b->isChecked();
             if (c.kind == ControlKind::PushButton) v.text = str(b->text());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include <QDialog>
 
@@ -16,6 +17,7 @@ public:
     // `values` holds the presets, with the template's defaults already filled in.
     TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent = nullptr);
 
+    int templateId() const { return template_.id; }
     // Every control's present state.
     ControlValues values() const;
     // The widget of a control by id (nullptr when there is none).
@@ -33,6 +35,7 @@ private:
 
     const resources::DialogTemplate& template_;
     std::map<int, QWidget*> controls_;
+    std::set<int> displayOnly_;   // disabled edit boxes, shown legible and read-only
     double scaleX_ = 1.0, scaleY_ = 1.0;   // pixels per dialog unit
 };
 

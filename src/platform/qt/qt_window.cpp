@@ -1,27 +1,38 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/window_fit.h"
 
 namespace platform {
 
 namespace {
+
+// The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
+constexpr int kStatusColumns = 108;
+constexpr int kTitleColumns = 25;
+// Lines of the Debug pane in view when the window is sized to its content.
+constexpr int kDebugLinesInView = 6;
 
 QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -42,27 +53,55 @@ QString menuText(const std::string& text) {
     return out;
 }
 
-// The status text and the map title together are wider than a narrow main window (640 pixels
-// at the smaller square sizes): the label wraps onto further lines instead of cutting the title
-// off, asks the status bar for the height its lines need at its present width, and never widens
-// the window.
+QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+// One line of fixed-column text that never wraps: its fields stay in their columns as the
+// numbers change, and its height never changes. It asks for the width of the whole status text
+// but gives way (cutting the text at the right) when the window is narrower.
 class StatusLabel : public QLabel {
 public:
     explicit StatusLabel(QWidget* parent) : QLabel(parent) {
         setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setWordWrap(false);
+        setFont(fixedPitchFont());
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(fontMetrics().height() + 2 * margin());
     }
-    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-    // The status bar sizes itself from the hint alone; a height-for-width label would make it
-    // ask for the height of the text wrapped at its narrowest.
-    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(QString(kStatusColumns, '0')) + 2 * margin(), height()};
+    }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+};
 
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        if (event->size().width() != event->oldSize().width()) updateGeometry();
+// The map window: the canvas at the top left of a scroll area that asks for room to show all of
+// it, and scrolls when the main window cannot be that large.
+class MapView : public QScrollArea {
+public:
+    MapView() {
+        setBackgroundRole(QPalette::Dark);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return (widget() ? widget()->size() : QSize(0, 0)) + QSize(frame, frame);
+    }
+    QSize minimumSizeHint() const override { return {64, 64}; }
+};
+
+// The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
+// columns; a few lines high when the window is sized to its content.
+class DebugText : public QPlainTextEdit {
+public:
+    DebugText() {
+        setReadOnly(true);
+        setFont(fixedPitchFont());
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const QMargins margins = contentsMargins();
+        return {0, kDebugLinesInView * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + frame +
+                       margins.top() + margins.bottom()};
     }
 };
 
@@ -70,44 +109,94 @@ protected:
 
 // Keeps the main window within the screen: large square sizes ask for more than it holds, and
 // the status bar and the map's scroll bars must stay in reach. The window manager's frame is
-// known only some time after the window is shown, so the size is fitted again when it changes.
+// known only some time after the window is shown, comes without an event of its own, and may
+// read as none for a moment while the window moves; so for a while after each request the
+// window is fitted again whenever a frame shows or changes.
 class ScreenFit : public QObject {
 public:
-    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        watch_.setInterval(kWatchMilliseconds);
+        connect(&watch_, &QTimer::timeout, this, [this] {
+            refit();
+            if (++ticks_ >= kWatchTicks) watch_.stop();
+        });
+    }
 
     void apply(QSize requested) {
         requested_ = requested;
         fit();
+        ticks_ = 0;
+        watch_.start();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && frame() != frame_) fit();
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) refit();
         return false;
     }
 
 private:
+    static constexpr int kWatchMilliseconds = 50;
+    static constexpr int kWatchTicks = 60;   // three seconds
+
     QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
+    void refit() {
+        const QSize now = frame();
+        if (!now.isNull() && now != frame_) fit();
+    }
     void fit() {
-        frame_ = frame();
-        QSize size = requested_;
-        if (const QScreen* screen = window_->screen()) size = size.boundedTo(screen->availableGeometry().size() - frame_);
-        window_->resize(size);
+        if (!frame().isNull()) frame_ = frame();
+        const QScreen* screen = window_->screen();
+        if (!screen) {
+            window_->resize(requested_);
+            return;
+        }
+        const QRect available = screen->availableGeometry();
+        const QSize size = requested_.boundedTo(available.size() - frame_);
+        const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
+        if (available.contains(frameRect)) {
+            window_->resize(size);
+            return;
+        }
+        // A window manager may have placed the frame where it does not fit: moved back in. The
+        // content's position is given, as the frame's would be taken before it is known.
+        QPoint at = frameRect.topLeft();
+        at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
+        at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
+        const QPoint margin = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
+        window_->setGeometry(QRect(at + margin, size));
     }
 
     QWidget* window_;
-    QSize requested_, frame_;
+    QSize requested_, frame_{0, 0};
+    QTimer watch_;
+    int ticks_ = 0;
 };
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setWindowTitle("Brindlemoor");
-    mdi_ = new QMdiArea(main_.get());
-    // Tabs let the user switch between the maximised map and the Debug window.
-    mdi_->setViewMode(QMdiArea::TabbedView);
-    mdi_->setDocumentMode(true);
-    main_->setCentralWidget(mdi_);
+    mapView_ = new MapView;
+    main_->setCentralWidget(mapView_);
+
+    debugText_ = new DebugText;
+    debugPane_ = new QDockWidget("Debug window", main_.get());
+    debugPane_->setObjectName("debugWindow");
+    debugPane_->setWidget(debugText_);
+    // It can be moved beside the map, but not closed: its lines are the program's messages.
+    debugPane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
+    debugPane_->hide();
+
     status_ = new StatusLabel(main_.get());
     main_->statusBar()->addWidget(status_, 1);
+    titleLabel_ = new QLabel(main_.get());
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setFixedHeight(status_->height());
+    // Room for a title with a tile name from the start, so that the status text keeps its room
+    // when Create new file or Read names the tile.
+    titleLabel_->setMinimumWidth(titleLabel_->fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')));
+    main_->statusBar()->addPermanentWidget(titleLabel_);
     screenFit_ = new ScreenFit(main_.get());
 }
 
@@ -140,7 +229,9 @@ bool QtWindow::addExitItem(int menu, const std::string& text) {
 
 bool QtWindow::addAboutItem(int menu, const std::string& text) {
     return appendItem(menu, text, [this] {
-        QMessageBox::information(main_.get(), main_->windowTitle(), qs(aboutText_));
+        QMessageBox box(QMessageBox::Information, main_->windowTitle(), qs(aboutText_), QMessageBox::Ok, main_.get());
+        fitTitle(box);
+        box.exec();
     }) != nullptr;
 }
 
@@ -160,91 +251,111 @@ void QtWindow::setMenuItemEnabled(int menu, int item, bool enabled) {
 }
 
 void QtWindow::setMainWindowSize(int width, int height) {
+    requested_ = QSize(width, height);
     // Placed before it is first shown, so that the window manager puts the frame, not the
     // content, at the top left corner.
     if (const QScreen* screen = main_->screen()) main_->move(screen->availableGeometry().topLeft());
-    screenFit_->apply(QSize(width, height));
+    fitToContent();
     if (!main_->isVisible()) main_->show();
+}
+
+QSize QtWindow::contentSize() const {
+    // The program asks for the room its canvas needs; the menu bar, the status bar and the Debug
+    // pane come on top of that, and the status text wants its whole width.
+    const QSize map = mapView_->sizeHint();
+    // The title label may just have changed: the bar's layout takes it in first.
+    QCoreApplication::sendPostedEvents(main_->statusBar(), QEvent::LayoutRequest);
+    const QSize status = main_->statusBar()->sizeHint();
+    int width = std::max({requested_.width(), map.width(), status.width()});
+    int height = map.height() + status.height();
+    if (debugOpen_) {
+        height += debugPane_->sizeHint().height() +
+                  main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
+        width = std::max(width, debugPane_->minimumSizeHint().width());
+    }
+    height += main_->menuBar()->heightForWidth(width) > 0 ? main_->menuBar()->heightForWidth(width)
+                                                          : main_->menuBar()->sizeHint().height();
+    return QSize(width, std::max(height, requested_.height()));
+}
+
+void QtWindow::fitToContent() {
+    if (!requested_.isValid()) return;
+    screenFit_->apply(contentSize());
+    // The map takes what the pane leaves: give the pane back its own height.
+    if (debugOpen_) main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
 void QtWindow::openDebugWindow() {
     closeDebugWindow();
-    debugText_ = new QPlainTextEdit;
-    debugText_->setReadOnly(true);
-    debugText_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    debugText_->setFont(QFont("Monospace"));
-    debugWindow_ = mdi_->addSubWindow(debugText_);
-    debugWindow_->setWindowTitle("Debug window");
-    debugWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
-    debugWindow_->show();
+    debugOpen_ = true;
+    debugPane_->show();
     for (const auto& line : pendingDebug_) debugText_->appendPlainText(qs(line));
     pendingDebug_.clear();
+    showNewestDebugLine();
+    fitToContent();
 }
 
 void QtWindow::closeDebugWindow() {
-    if (!debugWindow_) return;
-    mdi_->removeSubWindow(debugWindow_);
-    debugWindow_->deleteLater();
-    debugWindow_ = nullptr;
-    debugText_ = nullptr;
+    if (!debugOpen_) return;
+    debugOpen_ = false;
+    debugText_->clear();
+    debugPane_->hide();
 }
 
 void QtWindow::openMapWindow(int canvasWidth, int canvasHeight, const std::string& title) {
     closeMapWindow();
     canvas_.resize(canvasWidth, canvasHeight);
-    auto* scroll = new QScrollArea;
-    scroll->setBackgroundRole(QPalette::Dark);
     mapCanvas_ = new MapCanvasWidget(canvas_);
     mapCanvas_->setMouseCallback([this](int keys, int x, int y) {
         if (mouseHandler_) guarded([&] { mouseHandler_(keys, x, y); });
     });
-    scroll->setWidget(mapCanvas_);
-    // A repaint brings the map to the front, also when the Debug window was in front of it.
+    mapView_->setWidget(mapCanvas_);
     canvas_.setOnPresent([this] {
-        if (mapWindow_ && mdi_->activeSubWindow() != mapWindow_) mdi_->setActiveSubWindow(mapWindow_);
         if (mapCanvas_) mapCanvas_->update();
     });
-    mapWindow_ = mdi_->addSubWindow(scroll);
-    mapWindow_->setAttribute(Qt::WA_DeleteOnClose, false);
-    mapWindow_->showMaximized();
-    mdi_->setActiveSubWindow(mapWindow_);
     setMapTitle(title);
+    fitToContent();
 }
 
 void QtWindow::closeMapWindow() {
-    if (!mapWindow_) return;
+    if (!mapCanvas_) return;
     canvas_.setOnPresent({});
-    mdi_->removeSubWindow(mapWindow_);
-    mapWindow_->deleteLater();
-    mapWindow_ = nullptr;
+    delete mapView_->takeWidget();
     mapCanvas_ = nullptr;
 }
 
 void QtWindow::debugLine(const std::string& text) {
-    if (debugText_)
-        debugText_->appendPlainText(qs(text));
-    else
+    if (!debugOpen_) {
         pendingDebug_.push_back(text);
+        return;
+    }
+    debugText_->appendPlainText(qs(text));
+    showNewestDebugLine();
+}
+
+void QtWindow::showNewestDebugLine() {
+    // The newest line in view, from its start, whatever the user scrolled to before.
+    debugText_->verticalScrollBar()->setValue(debugText_->verticalScrollBar()->maximum());
+    debugText_->horizontalScrollBar()->setValue(0);
 }
 
 void QtWindow::outputLine(const std::string& text) { std::cout << text << std::endl; }
 
 void QtWindow::setMapTitle(const std::string& title) {
     mapTitle_ = title;
-    if (mapWindow_) mapWindow_->setWindowTitle(qs(title));
-    showStatus();
+    mapView_->setWindowTitle(qs(title));
+    titleLabel_->setText(qs(title));
 }
 
 void QtWindow::setStatusText(const std::string& text) {
     statusText_ = text;
-    showStatus();
+    status_->setText(qs(text));
 }
-
-void QtWindow::showStatus() { status_->setText(qs(statusText_ + mapTitle_)); }
 
 void QtWindow::messageBox(const std::string& title, const std::string& text) {
     QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qs(title), qs(text),
                     QMessageBox::Ok, main_.get());
+    fitTitle(box);
     box.exec();
 }
 

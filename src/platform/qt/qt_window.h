@@ -1,5 +1,6 @@
-// The window layer on Qt Widgets: a main window with a menu bar, a status bar and an MDI area
-// holding the Debug window (read-only text) and the map window (a canvas in a scroll area).
+// The window layer on Qt Widgets: a main window with a menu bar, the map window (the canvas in a
+// scroll area) in the middle, the Debug window as a pane below it, and a status bar holding the
+// status text and, at its right, the map window's title.
 #pragma once
 
 #include <functional>
@@ -7,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
+
 #include "platform/qt/image_canvas.h"
+#include "platform/qt/input_blocker.h"
 #include "platform/window.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMainWindow;
-class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace platform {
 
@@ -31,7 +35,13 @@ public:
     QtWindow& operator=(const QtWindow&) = delete;
 
     QMainWindow& mainWindow() { return *main_; }
-    QMdiArea& mdiArea() { return *mdi_; }
+    // The map window: its title is the map title; it shows the canvas while it is open.
+    QScrollArea& mapView() { return *mapView_; }
+    MapCanvasWidget* mapCanvas() const { return mapCanvas_; }
+    QDockWidget& debugPane() { return *debugPane_; }
+    QPlainTextEdit& debugText() { return *debugText_; }
+    QLabel& statusLabel() { return *status_; }
+    QLabel& titleLabel() { return *titleLabel_; }
 
     void addMenu(const std::string& title) override;
     bool addMenuItem(int menu, const std::string& text, std::function<void()> action) override;
@@ -45,7 +55,7 @@ public:
     void closeDebugWindow() override;
     void openMapWindow(int canvasWidth, int canvasHeight, const std::string& title) override;
     void closeMapWindow() override;
-    bool mapWindowOpen() const override { return mapWindow_ != nullptr; }
+    bool mapWindowOpen() const override { return mapCanvas_ != nullptr; }
     void debugLine(const std::string& text) override;
     void mapLine(const std::string&) override {}
     void outputLine(const std::string& text) override;
@@ -56,27 +66,38 @@ public:
     void setMouseHandler(std::function<void(int, int, int)> handler) override { mouseHandler_ = std::move(handler); }
     void messageBox(const std::string& title, const std::string& text) override;
     void quit() override;
+    void beginBusy() override { busy_.begin(); }
+    void endBusy() override { busy_.end(); }
+
+    // The size the main window's content asks for: the whole canvas, the Debug pane, menu bar and
+    // status bar, and at least the size the program asked for.
+    QSize contentSize() const;
 
 private:
     QAction* item(int menu, int item) const;
     QAction* appendItem(int menu, const std::string& text, std::function<void()> action);
     // Runs program code from a Qt event: no exception may cross back into Qt.
     void guarded(const std::function<void()>& action);
-    void showStatus();
+    // Sizes the main window to its content, within the screen.
+    void fitToContent();
+    void showNewestDebugLine();
 
     std::unique_ptr<QMainWindow> main_;
-    QMdiArea* mdi_ = nullptr;
+    QScrollArea* mapView_ = nullptr;
+    MapCanvasWidget* mapCanvas_ = nullptr;   // nullptr while the map window is closed
+    QDockWidget* debugPane_ = nullptr;
+    QPlainTextEdit* debugText_ = nullptr;
+    bool debugOpen_ = false;
     QLabel* status_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
     ScreenFit* screenFit_ = nullptr;   // keeps the main window within the screen
     std::vector<QMenu*> menus_;
-    QMdiSubWindow* debugWindow_ = nullptr;
-    QPlainTextEdit* debugText_ = nullptr;
-    QMdiSubWindow* mapWindow_ = nullptr;
-    MapCanvasWidget* mapCanvas_ = nullptr;
-    std::vector<std::string> pendingDebug_;   // lines written before the Debug window opened
+    std::vector<std::string> pendingDebug_;   // lines written while the Debug window was closed
     ImageCanvas canvas_;
+    QSize requested_;
     std::string aboutText_, mapTitle_, statusText_;
     std::function<void(int, int, int)> mouseHandler_;
+    InputBlocker busy_;
 };
 
 }  // namespace platform

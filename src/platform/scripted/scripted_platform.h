@@ -55,6 +55,11 @@ public:
     void setMouseHandler(std::function<void(int, int, int)> handler) override { mouseHandler = std::move(handler); }
     void messageBox(const std::string& title, const std::string& text) override;
     void quit() override;
+    // Kept for tests; nothing shows, so the transcript has no line for it.
+    void beginBusy() override {
+        if (busyDepth++ == 0) ++busyPeriods;
+    }
+    void endBusy() override { --busyDepth; }
 
     // What happened, in order, one line per observable event ("debug: ...", "status: ...", ...).
     std::vector<std::string> transcript;
@@ -64,6 +69,7 @@ public:
     std::string statusText, title, aboutText;
     int mainWidth = 0, mainHeight = 0;
     bool debugOpen = false, mapOpen = false, quitRequested = false;
+    int busyDepth = 0, busyPeriods = 0;   // busy now (nesting), busy periods begun so far
     ImageCanvas imageCanvas;
     std::function<void(int, int, int)> mouseHandler;
 };

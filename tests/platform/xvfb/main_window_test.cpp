@@ -1,74 +1,206 @@
-// The real program window under an X server (run through xvfb-run): menus, child windows,
-// status bar and the trace file after start-up.
+// The real program window under an X server with a window manager (tests/platform/xvfb/
+// with_window_manager.sh; without one where none is installed): menus, the whole map in view at
+// the square sizes that fit the screen, a steady status bar, the Debug pane's messages in view,
+// dialogs centred on the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
 
-#include <memory>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+#include <iostream>
 
-#include "mapview/startup.h"
-#include "platform/posix_system.h"
 #include "platform/qt/map_canvas_widget.h"
-#include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_window.h"
 #include "support/fixture.h"
+#include "xvfb_support.h"
+
+using xvfbtest::RunningProgram;
 
 namespace {
 
-QString subWindowTitle(QMdiArea& area, int index) { return area.subWindowList().value(index)->windowTitle(); }
+// The newest line of the Debug pane lies within its viewport.
+bool newestLineInView(QPlainTextEdit& text) {
+    const QRect where = text.cursorRect(QTextCursor(text.document()->lastBlock()));
+    return text.viewport()->rect().contains(where);
+}
 
 }  // namespace
 
 TEST(MainWindow, StartsWithMenusWindowsAndTraceFile) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "needs a real X display";
     bmtest::TempDir dir;
-    platform::QtWindow window;
-    platform::QtDialogs dialogs(&window.mainWindow());
-    platform::PosixSystem system;
-    auto program = std::make_unique<bm::Program>(window, dialogs, system);
-    bm::startProgram(*program);
-    QApplication::processEvents();
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    std::cout << "window manager: " << (xvfbtest::windowManagerRuns(main) ? "yes" : "none") << std::endl;
 
-    QMainWindow& main = window.mainWindow();
     EXPECT_TRUE(main.isVisible());
     QStringList menus;
     for (QAction* a : main.menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Zoom State", "&Action", "C&oordinates", "&Help"}));
     EXPECT_EQ(main.menuBar()->actions().at(0)->menu()->actions().size(), 6);
 
-    QMdiArea& area = window.mdiArea();
-    ASSERT_EQ(area.subWindowList().size(), 2);
-    EXPECT_EQ(subWindowTitle(area, 0), "Debug window");
-    EXPECT_EQ(subWindowTitle(area, 1), " Land Class Map ");
-    QMdiSubWindow* map = area.subWindowList().at(1);
-    EXPECT_EQ(area.activeSubWindow(), map);
-    EXPECT_TRUE(map->isMaximized());
-
-    // The canvas of square size 2 (no settings file): 532 x 512 pixels inside a scroll area.
-    auto* scroll = qobject_cast<QScrollArea*>(map->widget());
-    ASSERT_NE(scroll, nullptr);
-    QWidget* canvas = scroll->widget();
-    EXPECT_EQ(canvas->size(), QSize(532, 512));
-
+    EXPECT_EQ(running.window.debugPane().windowTitle(), "Debug window");
+    EXPECT_TRUE(running.window.debugPane().isVisible());
+    EXPECT_EQ(running.window.mapView().windowTitle(), " Land Class Map ");
+    EXPECT_EQ(running.window.titleLabel().text(), " Land Class Map ");
+    // The canvas of square size 2 (no settings file): 532 x 512 pixels.
+    ASSERT_NE(running.window.mapCanvas(), nullptr);
+    EXPECT_EQ(running.window.mapCanvas()->size(), QSize(532, 512));
     EXPECT_EQ(bmtest::readFile("ini.txt"), "  Entered Initialsettings\r\n");
+}
 
-    // A move over the map reaches the program, which answers with a status text before the title.
-    const QList<QLabel*> labels = main.statusBar()->findChildren<QLabel*>();
-    ASSERT_FALSE(labels.isEmpty());
-    const QString before = labels.front()->text();
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    EXPECT_NE(labels.front()->text(), before);
-    EXPECT_TRUE(labels.front()->text().endsWith(" Land Class Map ")) << labels.front()->text().toStdString();
+// At square sizes 1, 2 and 3, with a tile made by Create new file: the whole canvas is in view
+// without scrolling, the window lies on the screen, and the status bar keeps its height as the
+// pointer moves over the map and off it.
+TEST(MainWindow, WholeCanvasInViewAndSteadyStatusBar) {
+    for (int s : {1, 2, 3}) {
+        SCOPED_TRACE("square size " + std::to_string(s));
+        bmtest::TempDir dir;
+        xvfbtest::writeSettings(s);
+        RunningProgram running;
+        platform::QtWindow& window = running.window;
+        QMainWindow& main = window.mainWindow();
+        xvfbtest::waitUntilSettled(main);
+        xvfbtest::DialogDriver driver;
+        ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
+        xvfbtest::waitUntilSettled(main);
+        EXPECT_EQ(window.titleLabel().text(), " Land Class VMR03N18 Map ");
+
+        QWidget* canvas = window.mapCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QRect whole(0, 0, 256 * s + 20, 256 * s);
+        EXPECT_EQ(canvas->rect(), whole);
+        EXPECT_EQ(canvas->visibleRegion().boundingRect(), whole);
+        EXPECT_FALSE(window.mapView().horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(window.mapView().verticalScrollBar()->isVisible());
+        EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()))
+            << main.frameGeometry().width() << " x " << main.frameGeometry().height() << " at "
+            << main.frameGeometry().x() << ", " << main.frameGeometry().y();
+        EXPECT_TRUE(window.debugPane().isVisible());
+
+        QStatusBar& bar = *main.statusBar();
+        const int height = bar.height();
+        QLabel& status = window.statusLabel();
+        QLabel& title = window.titleLabel();
+        const QString before = status.text();
+        QCursor::setPos(canvas->mapToGlobal(QPoint(10 * s, 10 * s)));
+        ASSERT_TRUE(xvfbtest::waitUntil([&] { return status.text().startsWith("Lon:") && status.text() != before; }))
+            << "no move event reached the map";
+        xvfbtest::serve(50);
+        EXPECT_EQ(bar.height(), height) << "over the map";
+        // The whole status text and the whole title are in view.
+        EXPECT_EQ(status.text().size(), 108);
+        EXPECT_GE(status.contentsRect().width(), status.fontMetrics().horizontalAdvance(status.text()));
+        EXPECT_GE(title.contentsRect().width(), title.fontMetrics().horizontalAdvance(title.text()));
+        EXPECT_LE(status.geometry().right(), title.geometry().left());
+        QCursor::setPos(window.debugText().mapToGlobal(window.debugText().rect().center()));
+        xvfbtest::serve(100);
+        EXPECT_EQ(bar.height(), height) << "off the map";
+        const QString over = status.text();
+        QCursor::setPos(canvas->mapToGlobal(QPoint(200 * s, 200 * s)));
+        ASSERT_TRUE(xvfbtest::waitUntil([&] { return status.text() != over; }));
+        xvfbtest::serve(50);
+        EXPECT_EQ(bar.height(), height) << "back over the map";
+    }
+}
+
+// A change of square size in the preferences rebuilds the windows: the whole canvas of the new
+// size is in view, and the window shrinks again for a smaller one.
+TEST(MainWindow, SquareSizeChangeFitsTheWindowAgain) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    platform::QtWindow& window = running.window;
+    QMainWindow& main = window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    std::vector<int> heights;
+    for (const auto& [s, radio] : {std::pair{3, 1023}, std::pair{1, 1021}}) {
+        SCOPED_TRACE("square size " + std::to_string(s));
+        xvfbtest::DialogDriver driver;
+        driver.answer(109, platform::kIdOk, [radio = radio](platform::TemplateDialog& d) {
+            static_cast<QAbstractButton*>(d.control(radio))->click();
+        });
+        running.menuItem(5, 2).trigger();
+        ASSERT_TRUE(driver.finished());
+        xvfbtest::waitUntilSettled(main);
+        ASSERT_NE(window.mapCanvas(), nullptr);
+        const QRect whole(0, 0, 256 * s + 20, 256 * s);
+        EXPECT_EQ(window.mapCanvas()->visibleRegion().boundingRect(), whole);
+        EXPECT_TRUE(window.debugPane().isVisible());
+        EXPECT_EQ(window.titleLabel().text(), " Land Class Map ");
+        heights.push_back(main.height());
+    }
+    EXPECT_LT(heights[1], heights[0]);
+}
+
+// A message written to the Debug window is in view without any click: Where am I? with a
+// latitude that cannot be read.
+TEST(MainWindow, DebugMessageInViewWithoutAClick) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    xvfbtest::DialogDriver driver;
+    driver.answer(118, platform::kIdOk,
+                  [](platform::TemplateDialog& d) { static_cast<QLineEdit*>(d.control(1000))->setText("nowhere"); });
+    running.menuItem(4, 1).trigger();
+    EXPECT_TRUE(driver.finished());
+    xvfbtest::serve(100);
+
+    QPlainTextEdit& text = running.window.debugText();
+    EXPECT_EQ(text.document()->lastBlock().text(), " Latitude coordinates cannot be read");
+    EXPECT_TRUE(running.window.debugPane().isVisible());
+    EXPECT_FALSE(text.visibleRegion().isEmpty());
+    EXPECT_TRUE(newestLineInView(text));
+}
+
+// The dialogs of Create new file open centred on the main window (as far as the screen allows).
+TEST(MainWindow, DialogsOpenCentredOnTheMainWindow) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    const QRect screen = main.screen()->availableGeometry();
+    std::vector<std::pair<int, QRect>> seen;
+    const auto look = [&](platform::TemplateDialog& d) {
+        xvfbtest::waitUntilSettled(d);
+        seen.emplace_back(d.templateId(), d.frameGeometry());
+    };
+    xvfbtest::DialogDriver driver;
+    driver.answer(101, platform::kIdOk, look);
+    driver.answer(106, 1004, look);
+    driver.answer(104, platform::kIdOk, look);
+    running.menuItem(1, 1).trigger();
+    ASSERT_TRUE(driver.finished());
+    ASSERT_EQ(seen.size(), 3u);
+    const QPoint centre = main.geometry().center();
+    for (const auto& [id, frame] : seen) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(screen.contains(frame));
+        const QPoint offset = frame.center() - centre;
+        // Off centre only where the screen's edge stops it.
+        if (frame.left() > screen.left() && frame.right() < screen.right()) {
+            EXPECT_LE(std::abs(offset.x()), 20);
+        }
+        if (frame.top() > screen.top() && frame.bottom() < screen.bottom()) {
+            EXPECT_LE(std::abs(offset.y()), 40);
+        }
+    }
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Writes screenshots of Brindlemoor's windows for review into a folder (default: screenshots/):
+# the main window after Create new file at square sizes 1, 2 and 3, every dialog, the About box
+# and an error message, taken under Xvfb with a window manager (openbox) where one is installed.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$(realpath -m "${1:-screenshots}")"
+bash "$here/scripts/setup.sh"
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$here/build" --target bm_screenshots
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  sh "$here/tests/platform/xvfb/with_window_manager.sh" "$here/build/tests/bm_screenshots" "$out"

@@ -1,0 +1,18 @@
+// Helpers that keep windows legible: wide enough for their titles.
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+namespace platform {
+
+// Width a window needs so that the window manager's title bar shows `title` whole: the text in
+// a bold face of the application font, and room for the bar's icon and buttons.
+int titleBarWidth(const QString& title);
+
+// A message box at least as wide as its title needs.
+void fitTitle(QMessageBox& box);
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "xvfb_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <fstream>
+
+#include "mapview/startup.h"
+
+namespace xvfbtest {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void serve(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+void waitUntilSettled(QWidget& window) {
+    waitUntil([&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); });
+    // A window manager puts its frame around the window a little later (none comes without one).
+    waitUntil([&] { return windowManagerRuns(window); }, 1000);
+    QRect last = window.frameGeometry();
+    QElapsedTimer still;
+    still.start();
+    waitUntil([&] {
+        if (window.frameGeometry() != last || window.geometry().size() != window.size()) {
+            last = window.frameGeometry();
+            still.restart();
+        }
+        return still.elapsed() >= 300;
+    });
+}
+
+bool windowManagerRuns(QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+DialogDriver::DialogDriver() {
+    timer_.setInterval(20);
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start();
+}
+
+void DialogDriver::answer(int templateId, int button, Prepare prepare) {
+    answers_.push_back({templateId, button, std::move(prepare)});
+}
+
+void DialogDriver::poll() {
+    // A step that waits serves events, and with them this timer again.
+    if (polling_) return;
+    polling_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{polling_};
+    auto* dialog = dynamic_cast<platform::TemplateDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    if (answers_.empty() || answers_.front().templateId != dialog->templateId()) {
+        unexpected_.push_back(dialog->templateId());
+        dialog->reject();
+        return;
+    }
+    Answer a = std::move(answers_.front());
+    answers_.pop_front();
+    if (a.prepare) a.prepare(*dialog);
+    if (auto* button = qobject_cast<QAbstractButton*>(dialog->control(a.button)))
+        button->click();
+    else
+        dialog->done(a.button);
+}
+
+RunningProgram::RunningProgram() : program(std::make_unique<bm::Program>(window, dialogs, system)) {
+    bm::startProgram(*program);
+}
+
+QAction& RunningProgram::menuItem(int menu, int item) {
+    QMenu* m = window.mainWindow().menuBar()->actions().at(menu - 1)->menu();
+    return *m->actions().at(item - 1);
+}
+
+void writeSettings(int squareSize) {
+    std::string size = std::to_string(squareSize);
+    size.insert(0, 5 - std::min<std::size_t>(5, size.size()), ' ');
+    std::ofstream out("Brindlemoor.ini", std::ios::binary | std::ios::trunc);
+    out << "IXF=    3\r\nLon=   7.5000\r\nIYF=   18\r\nLat=  50.6250\r\nPix=" << size << "\r\nSceneprobe.SCA\r\n";
+}
+
+bool createNewFile(RunningProgram& running, DialogDriver& driver) {
+    // Create, on the start tile; with a tile current, the command refills it without asking.
+    if (!running.program->frame.hasTile()) driver.answer(101, platform::kIdOk);
+    driver.answer(106, 1004);                 // Random Forest
+    driver.answer(104, platform::kIdOk);      // the preset characteristics
+    running.menuItem(1, 1).trigger();
+    return driver.finished() && driver.unexpected().empty();
+}
+
+QImage grabScreen(const QRect& rect) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+}
+
+}  // namespace xvfbtest

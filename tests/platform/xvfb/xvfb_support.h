@@ -1,0 +1,87 @@
+// The real program on an X display: start it, answer its dialogs as a user would, wait for the
+// window manager, grab the screen. Shared by the X tests and the screenshot tool.
+#pragma once
+
+#include <QMainWindow>
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_system.h"
+#include "platform/qt/qt_window.h"
+#include "tile/program.h"
+
+class QAction;
+class QImage;
+
+namespace xvfbtest {
+
+// Serves events until `done` holds or `milliseconds` pass; gives `done()`.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000);
+// Serves events for a while.
+void serve(int milliseconds);
+// Serves events until the window's geometry has stayed the same for a moment (the window
+// manager frames, places and may resize a window some time after it is shown).
+void waitUntilSettled(QWidget& window);
+
+// True when a window manager frames the windows.
+bool windowManagerRuns(QWidget& window);
+
+// Answers the program's modal dialogs in order as they open.
+class DialogDriver : public QObject {
+public:
+    // What to do with one dialog before its button is pressed.
+    using Prepare = std::function<void(platform::TemplateDialog&)>;
+
+    DialogDriver();
+    // The next dialog must be `templateId`; `prepare` runs on it, then `button` is pressed.
+    void answer(int templateId, int button, Prepare prepare = {});
+    bool finished() const { return answers_.empty(); }
+    // Dialogs that opened with no answer (or another one) waiting; they were closed with Escape.
+    const std::vector<int>& unexpected() const { return unexpected_; }
+
+private:
+    void poll();
+
+    struct Answer {
+        int templateId;
+        int button;
+        Prepare prepare;
+    };
+    std::deque<Answer> answers_;
+    std::vector<int> unexpected_;
+    QTimer timer_;
+    bool polling_ = false;
+};
+
+// The program with the Qt window, dialogs and system, started in the working directory.
+struct RunningProgram {
+    platform::QtWindow window;
+    platform::QtDialogs dialogs{&window.mainWindow()};
+    platform::QtSystem system{window};
+    std::unique_ptr<bm::Program> program;
+
+    RunningProgram();
+    // Menu item (menu, item), both from 1, as the user would choose it.
+    QAction& menuItem(int menu, int item);
+};
+
+// A settings file with the start tile VMR03N18 and square size `squareSize`.
+void writeSettings(int squareSize);
+
+// File > Create new file on the start tile (or New fill of the current one): a random forest fill
+// with the preset characteristics.
+// True when every dialog was answered.
+bool createNewFile(RunningProgram& running, DialogDriver& driver);
+
+// The screen's pixels in `rect` (global coordinates), window frames included.
+QImage grabScreen(const QRect& rect);
+
+}  // namespace xvfbtest
