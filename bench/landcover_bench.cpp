@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        compareInRounds(5);
+        if (!std::getenv("BM_NO_ROUNDS")) compareInRounds(5);
     }
     fs::current_path(previous);
     fs::remove_all(dir);

@@ -37,6 +37,6 @@ void USGS(Program& program);
 
 // Elevation at the centre of square (column, row), 1..256, from the loaded tile; `elevation` is
 // left as passed when the centre is not covered (or no header with positive steps was read).
-void MESH(const Program& program, std::int32_t column, std::int32_t row, float& elevation);
+void MESH(Program& program, std::int32_t column, std::int32_t row, float& elevation);
 
 }  // namespace bm

@@ -129,11 +129,39 @@ struct ElevationHeader {
     float ydim = 0.0f;
 };
 
-// The loaded elevation tile: its header and the raster of 4800 x 6000 samples in metres, rows
-// north to south, column fastest (empty = never read, all 0).
+// A file as it was when read: tells whether it is still the same file with the same bytes.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;   // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The elevation raster of the last load whose header gave NCOLS 4800: 4800 x 6000 samples in
+// metres, of which only the block of rows and columns that the current tile's squares sample is
+// held (rows north to south, column fastest). Another block is read from the same file when a
+// later tile or header needs it, as long as the file has not changed.
+struct ElevationRaster {
+    bool read = false;             // false: never read, every sample 0
+    std::string path;
+    FileStamp stamp;               // the file as it was when read
+    std::int32_t firstColumn = 1, lastColumn = 0, firstRow = 1, lastRow = 0;   // the block, 1-based, inclusive
+    std::vector<std::int16_t> samples;
+
+    bool holds(std::int32_t column, std::int32_t row) const {
+        return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
+    }
+    std::int16_t at(std::int32_t column, std::int32_t row) const {
+        const auto width = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+        return samples[static_cast<std::size_t>(row - firstRow) * width + static_cast<std::size_t>(column - firstColumn)];
+    }
+};
+
+// The loaded elevation tile.
 struct ElevationTile {
     ElevationHeader header;
-    std::vector<std::int16_t> raster;
+    ElevationRaster raster;
 };
 
 // State the generator keeps from one use to the next.
