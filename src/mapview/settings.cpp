@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/fields.h"
 #include "common/text_file.h"
+#include "mapview/overlay.h"
 
 namespace bm {
 
@@ -100,8 +101,8 @@ void loadOverlayFile(Program& program) {
         if (!line) break;
         lines.push_back(fitWidth(*line, kOverlayLineWidth));
     }
-    program.settings.overlayLines = std::move(lines);
-    program.debugText(formatInt(static_cast<std::int64_t>(program.settings.overlayLines.size()), 12) +
+    program.settings.overlay = parseOverlay(lines);
+    program.debugText(formatInt(static_cast<std::int64_t>(program.settings.overlay.lineCount), 12) +
                       "  lines SCA read");
 }
 

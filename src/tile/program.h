@@ -94,11 +94,32 @@ struct MouseState {
     std::string statusTail;             // vegetation and layer fields of the last square inside the grid
 };
 
+// A scenery overlay file as loaded: its line count and, block by block in file order, what the
+// repaint draws. Each point is already converted to the latitude and longitude it is drawn at.
+struct SceneryOverlay {
+    enum class Kind : std::uint8_t { River, Road, Outline };
+    struct Point {
+        float latitude;    // degrees
+        float longitude;
+    };
+    struct Block {
+        Kind kind;
+        double refLatitude;            // degrees: the block is drawn only when this lies inside the tile
+        double refLongitude;
+        std::size_t firstPoint;        // into points: a move to the first, a line to each further one,
+        std::size_t pointCount;        // and an outline closed back to its first
+        std::size_t unreadableLine;    // an outline vertex offset on this line (from 1) does not read: skipped, noted
+    };
+    std::size_t lineCount = 0;
+    std::vector<Block> blocks;
+    std::vector<Point> points;
+};
+
 // Preferences kept in the settings file, and the loaded scenery overlay.
 struct Settings {
     std::string overlayFileName = "Sceneprobe.SCA";   // up to 120 characters
     bool overlayOn = false;
-    std::vector<std::string> overlayLines;            // the loaded lines (count = size), 80 characters each
+    SceneryOverlay overlay;
 };
 
 // State of the editors that lives between mouse events and commands.
