@@ -2,7 +2,7 @@
 // which reads only the pixels that can land in the tile, against the literal read of every row
 // from the top of the image down to the first row south of the tile, every pixel converted. Both
 // sides are warm (read once while checking that they agree) and repeated in rounds; the ratio of
-// their times is printed at the end.
+// their times is printed at the end (BM_NO_ROUNDS=1 leaves the rounds out, for profiling).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

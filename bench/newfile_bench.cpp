@@ -63,39 +63,42 @@ void answerCreateNewFile(platform::ScriptedDialogs& dialogs) {
     });
 }
 
-void BM_CreateNewFileEverySource(benchmark::State& state) {
+// A program on the scripted platform whose elevation tiles lie in the working directory.
+struct BenchProgram {
     platform::ScriptedWindow window;
     platform::ScriptedDialogs dialogs;
     platform::ScriptedSystem system;
-    auto program = std::make_unique<bm::Program>(window, dialogs, system);
-    bm::Program& p = *program;
-    p.generator.elevationDir = ".";
-    p.generator.elevationDirRead = true;
+    std::unique_ptr<bm::Program> program = std::make_unique<bm::Program>(window, dialogs, system);
+
+    BenchProgram() {
+        program->generator.elevationDir = ".";
+        program->generator.elevationDirRead = true;
+    }
+};
+
+void BM_CreateNewFileEverySource(benchmark::State& state) {
+    BenchProgram b;
+    bm::Program& p = *b.program;
     for (auto _ : state) {
         state.PauseTiming();
         bm::CLOSE0(p);
-        window.debugLines.clear();
-        window.transcript.clear();
-        answerCreateNewFile(dialogs);
+        b.window.debugLines.clear();
+        b.window.transcript.clear();
+        answerCreateNewFile(b.dialogs);
         state.ResumeTiming();
         bm::NEWBIN(p);
     }
-    if (!dialogs.answers.empty() || p.frame.north != kFrame.north || !p.elevationLoaded || window.debugLines.size() != 22)
+    if (!b.dialogs.answers.empty() || p.frame.north != kFrame.north || !p.elevationLoaded ||
+        b.window.debugLines.size() != 22)
         state.SkipWithError("the command did not run as answered");
 }
 BENCHMARK(BM_CreateNewFileEverySource)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The elevation tile load alone (header and raster), as Create new file does it after a Close.
 void BM_ElevationTileLoad(benchmark::State& state) {
-    platform::ScriptedWindow window;
-    platform::ScriptedDialogs dialogs;
-    platform::ScriptedSystem system;
-    auto program = std::make_unique<bm::Program>(window, dialogs, system);
-    bm::Program& p = *program;
-    p.frame = kFrame;
-    p.generator.elevationDir = ".";
-    p.generator.elevationDirRead = true;
-    for (auto _ : state) bm::USGS(p);
+    BenchProgram b;
+    b.program->frame = kFrame;
+    for (auto _ : state) bm::USGS(*b.program);
 }
 BENCHMARK(BM_ElevationTileLoad)->Unit(benchmark::kMillisecond);
 
