@@ -14,10 +14,11 @@ RasterFile::RasterFile(const std::string& path) : path_(path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw fileError("Cannot open file", path);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    const bool stated = ::fstat(fd_, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw fileError("Cannot read file", path);
+        throw fileError(stated ? "Not a regular file" : "Cannot read file", path);
     }
     stamp_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
               static_cast<std::int64_t>(st.st_size),

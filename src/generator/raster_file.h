@@ -12,7 +12,8 @@ namespace bm {
 
 class RasterFile {
 public:
-    // Opens `path` for reading; throws bm::Error naming the file when it cannot be opened.
+    // Opens `path` for reading; throws bm::Error naming the file when it cannot be opened or is
+    // no regular file (a directory, a pipe).
     explicit RasterFile(const std::string& path);
     ~RasterFile();
     RasterFile(const RasterFile&) = delete;
