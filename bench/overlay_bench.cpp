@@ -1,5 +1,5 @@
-// Repaint of the map with a full scenery overlay buffer (400,000 lines): the overlay step scans
-// every line on every repaint.
+// Repaint of the map with a full scenery overlay file (400,000 lines), read into blocks once when
+// it is loaded; a repaint projects and draws the blocks inside the tile. Also the load's reading.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -64,7 +64,7 @@ struct Setup {
         program.view.zoom = zoom;
         window.imageCanvas.resize(256 * squareSize + 20, 256 * squareSize);
         program.settings.overlayOn = true;
-        program.settings.overlayLines = overlayLines(400'000);
+        program.settings.overlay = bm::parseOverlay(overlayLines(400'000));
     }
 };
 
@@ -80,6 +80,15 @@ void BM_OverlayStepOnly(benchmark::State& state) {
     for (auto _ : state) bm::drawOverlay(s.program);
 }
 BENCHMARK(BM_OverlayStepOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOverlayLines(benchmark::State& state) {
+    const std::vector<std::string> lines = overlayLines(400'000);
+    for (auto _ : state) {
+        const bm::SceneryOverlay overlay = bm::parseOverlay(lines);
+        benchmark::DoNotOptimize(overlay.points.data());
+    }
+}
+BENCHMARK(BM_ReadOverlayLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

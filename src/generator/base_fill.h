@@ -13,13 +13,13 @@ namespace bm {
 void loadElevationTile(Program& program);
 
 // Step 2: with Use GeoData and "USGS" set, samples every square whose elevation is still -9998
-// into the working elevation and the elevation layer (column by column). Cannot fail.
+// into the working elevation and the elevation layer (column by column). Fails only as MESH does.
 void sampleElevations(Program& program);
 
 // Step 3: fills every square of the class grid by the fill mode (one class, or a random fill
 // through the class rules drawing from `random`, then the 3 x 3 sea test); samples still
 // unsampled squares when "USGS" is checked. Changes grid, elevation layer, working elevation and
-// rule result. Cannot fail.
+// rule result. Fails only as MESH does.
 void baseFill(Program& program, RandomStream& random);
 
 // True when every elevation layer value in the 3 x 3 window around (column, row), cut at the

@@ -1,13 +1,16 @@
 #include "generator/elevation_tiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "common/error.h"
 #include "common/fields.h"
 #include "common/text_file.h"
+#include "generator/raster_file.h"
 #include "tile/tile_model.h"
 
 namespace bm {
@@ -49,23 +52,84 @@ std::string inDirectory(const std::string& dir, const std::string& name) {
     return (std::filesystem::path(dir) / name).string();
 }
 
-// Reads the whole big-endian raster; the file must hold at least its 57,600,000 bytes.
-std::vector<std::int16_t> readRaster(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw fileError("Cannot open file", path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < kDemBytes) throw fileError("Elevation raster shorter than 57600000 bytes", path);
-    in.seekg(0);
-    std::vector<std::int16_t> raster(static_cast<std::size_t>(kDemColumns) * kDemRows);
-    in.read(reinterpret_cast<char*>(raster.data()), static_cast<std::streamsize>(kDemBytes));
-    if (in.gcount() != kDemBytes) throw fileError("Cannot read file", path);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raster.data());
-    for (std::size_t k = 0; k < raster.size(); ++k) {
-        const auto value = static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]);
-        raster[k] = static_cast<std::int16_t>(value);
+// Raster column and row (1-based, not checked against the raster) of a longitude and latitude in
+// degrees; only for a header whose steps are both above 0.
+std::int32_t rasterColumn(const ElevationHeader& h, double longitude) {
+    return truncToInt((longitude - static_cast<double>(h.ulxmap)) / static_cast<double>(h.xdim));
+}
+std::int32_t rasterRow(const ElevationHeader& h, double latitude) {
+    return truncToInt((static_cast<double>(h.ulymap) - latitude) / static_cast<double>(h.ydim));
+}
+bool hasSteps(const ElevationHeader& h) { return h.xdim > 0.0f && h.ydim > 0.0f; }
+
+// Slack around the block the tile samples, so that a header moved by a sample or two still finds
+// its samples without going back to the file.
+constexpr std::int32_t kBlockMargin = 2;
+
+// The block of raster rows and columns that the squares of `frame` sample under `h`, with the
+// slack; empty (last before first) when no square is sampled. A square's column alone decides its
+// raster column, and its row its raster row, so the block spans them all.
+ElevationRaster neededBlock(const TileFrame& frame, const ElevationHeader& h) {
+    ElevationRaster block;
+    if (!hasSteps(h)) return block;
+    std::int32_t firstColumn = kDemColumns + 1, lastColumn = 0, firstRow = kDemRows + 1, lastRow = 0;
+    for (std::int32_t n = 1; n <= kGridSize; ++n) {
+        double longitude = 0.0, latitude = 0.0;
+        TEX2COOR(frame, n, n, longitude, latitude);
+        const std::int32_t c = rasterColumn(h, longitude), r = rasterRow(h, latitude);
+        if (c >= 1 && c <= kDemColumns) {
+            firstColumn = std::min(firstColumn, c);
+            lastColumn = std::max(lastColumn, c);
+        }
+        if (r >= 1 && r <= kDemRows) {
+            firstRow = std::min(firstRow, r);
+            lastRow = std::max(lastRow, r);
+        }
     }
-    return raster;
+    if (lastColumn == 0 || lastRow == 0) return block;
+    block.firstColumn = std::max(firstColumn - kBlockMargin, 1);
+    block.lastColumn = std::min(lastColumn + kBlockMargin, kDemColumns);
+    block.firstRow = std::max(firstRow - kBlockMargin, 1);
+    block.lastRow = std::min(lastRow + kBlockMargin, kDemRows);
+    return block;
+}
+
+// Reads the samples of `block` from the raster file, most significant byte first: one read per
+// raster row.
+void readBlock(const RasterFile& file, ElevationRaster& block) {
+    if (block.lastColumn < block.firstColumn) return;
+    const auto width = static_cast<std::size_t>(block.lastColumn - block.firstColumn + 1);
+    const auto height = static_cast<std::size_t>(block.lastRow - block.firstRow + 1);
+    block.samples.resize(width * height);
+    std::vector<unsigned char> bytes(width * 2);
+    for (std::size_t n = 0; n < height; ++n) {
+        const std::int64_t row = block.firstRow + static_cast<std::int64_t>(n);
+        file.readAt(((row - 1) * kDemColumns + (block.firstColumn - 1)) * 2, bytes.data(), bytes.size());
+        std::int16_t* out = block.samples.data() + n * width;
+        for (std::size_t k = 0; k < width; ++k)
+            out[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]));
+    }
+}
+
+// The block the current tile needs under the current header, from the file the raster was read
+// from, which must still be the file as it was then.
+void readAnotherBlock(Program& program) {
+    ElevationRaster& raster = program.generator.elevation.raster;
+    const Error changed("Elevation raster " + raster.path +
+                        " has changed since it was loaded; close the tile to load it again");
+    std::optional<RasterFile> file;
+    try {
+        file.emplace(raster.path);
+    } catch (const Error&) {
+        throw changed;
+    }
+    if (!(file->stamp() == raster.stamp)) throw changed;
+    ElevationRaster block = neededBlock(program.frame, program.generator.elevation.header);
+    readBlock(*file, block);
+    block.read = true;
+    block.path = raster.path;
+    block.stamp = raster.stamp;
+    raster = std::move(block);
 }
 
 }  // namespace
@@ -136,24 +200,34 @@ void USGS(Program& program) {
         readElevationHeader(in, header, headerPath);
     }
     createIfMissing(rasterPath);
-    if (header.ncols == kDemColumns) tile.raster = readRaster(rasterPath);
+    if (header.ncols == kDemColumns) {
+        // Only the size is checked here: the tile reads the block its squares sample.
+        RasterFile file(rasterPath);
+        file.requireSize(kDemBytes, "Elevation raster", "the " + std::to_string(kDemBytes) + " bytes needed");
+        ElevationRaster raster = neededBlock(program.frame, header);
+        readBlock(file, raster);
+        raster.read = true;
+        raster.path = rasterPath;
+        raster.stamp = file.stamp();
+        tile.raster = std::move(raster);
+    }
     tile.header = header;
 }
 
-void MESH(const Program& program, std::int32_t column, std::int32_t row, float& elevation) {
+void MESH(Program& program, std::int32_t column, std::int32_t row, float& elevation) {
+    const ElevationHeader& h = program.generator.elevation.header;
+    if (!hasSteps(h)) return;
     double longitude = 0.0, latitude = 0.0;
     TEX2COOR(program.frame, column, row, longitude, latitude);
-    const ElevationTile& tile = program.generator.elevation;
-    const ElevationHeader& h = tile.header;
-    if (!(h.xdim > 0.0f) || !(h.ydim > 0.0f)) return;
-    const std::int32_t c = truncToInt((longitude - static_cast<double>(h.ulxmap)) / static_cast<double>(h.xdim));
-    const std::int32_t r = truncToInt((static_cast<double>(h.ulymap) - latitude) / static_cast<double>(h.ydim));
+    const std::int32_t c = rasterColumn(h, longitude), r = rasterRow(h, latitude);
     if (c < 1 || c > kDemColumns || r < 1 || r > kDemRows) return;
-    if (tile.raster.empty()) {   // never read: all 0
+    ElevationRaster& raster = program.generator.elevation.raster;
+    if (!raster.read) {   // never read: all 0
         elevation = 0.0f;
         return;
     }
-    elevation = static_cast<float>(tile.raster[static_cast<std::size_t>(r - 1) * kDemColumns + static_cast<std::size_t>(c - 1)]);
+    if (!raster.holds(c, r)) readAnotherBlock(program);
+    elevation = static_cast<float>(raster.at(c, r));
 }
 
 }  // namespace bm

@@ -29,14 +29,18 @@ std::optional<std::string> elevationTileStem(float west, float north);
 // Throws bm::Error naming `fileName` on a value that does not read; `header` is then unchanged.
 void readElevationHeader(std::istream& in, ElevationHeader& header, const std::string& fileName);
 
-// Loads the elevation tile of the current tile frame: header, and the raster when NCOLS is 4800.
-// No tile for the position: one line on standard output, nothing read. Missing files are created
-// empty. Throws bm::Error naming the file on an unreadable header value or a raster shorter than
-// 57,600,000 bytes; header and raster are then unchanged (the created files stay).
+// Loads the elevation tile of the current tile frame: the header, and when it gives NCOLS 4800
+// the raster, of which the block of rows and columns the tile's squares sample is read. No tile
+// for the position: one line on standard output, nothing read. Missing files are created empty.
+// Throws bm::Error naming the file on an unreadable header value or a raster shorter than
+// 57,600,000 bytes (saying whether it is empty or missing or where it ends); header and raster
+// are then unchanged (the created files stay).
 void USGS(Program& program);
 
 // Elevation at the centre of square (column, row), 1..256, from the loaded tile; `elevation` is
 // left as passed when the centre is not covered (or no header with positive steps was read).
-void MESH(const Program& program, std::int32_t column, std::int32_t row, float& elevation);
+// When the tile or the header has moved since the raster was loaded, the block now needed is read
+// from the same raster file; throws bm::Error naming it when that file has changed since.
+void MESH(Program& program, std::int32_t column, std::int32_t row, float& elevation);
 
 }  // namespace bm

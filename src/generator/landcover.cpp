@@ -1,12 +1,12 @@
 #include "generator/landcover.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "common/error.h"
 #include "common/text_file.h"
+#include "generator/raster_file.h"
 #include "tile/tile_model.h"
 
 namespace bm {
@@ -41,19 +41,29 @@ std::int32_t squareColumnOf(const TileFrame& frame, std::int32_t c) {
     return column;
 }
 
-}  // namespace
+// The layer values of one square that the category rules change.
+struct SquareCells {
+    std::int32_t* forest;
+    std::int32_t* city;
+    std::int32_t* land;
+    std::int32_t* water;
+    std::int32_t* vegetation;
 
-std::int32_t clampedSum(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
+    SquareCells(WorkLayers& layers, int column, int row)
+        : forest(&layers.at(kForestLayer, column, row)), city(&layers.at(kCityLayer, column, row)),
+          land(&layers.at(kLandLayer, column, row)), water(&layers.at(kWaterLayer, column, row)),
+          vegetation(&layers.at(kVegetationLayer, column, row)) {}
+};
 
-void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random) {
-    std::int32_t& forest = layers.at(kForestLayer, column, row);
-    std::int32_t& city = layers.at(kCityLayer, column, row);
-    std::int32_t& land = layers.at(kLandLayer, column, row);
-    std::int32_t& water = layers.at(kWaterLayer, column, row);
-    std::int32_t& vegetation = layers.at(kVegetationLayer, column, row);
+// A template over the stream's type, so that the program's own stream is called directly in the
+// reader's pixel loop.
+template <typename Random>
+void applyCategory(std::uint8_t g, const SquareCells& cells, Random& random) {
+    std::int32_t& forest = *cells.forest;
+    std::int32_t& city = *cells.city;
+    std::int32_t& land = *cells.land;
+    std::int32_t& water = *cells.water;
+    std::int32_t& vegetation = *cells.vegetation;
     switch (g) {
     case 1:
         vegetation = 2;
@@ -121,6 +131,33 @@ void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& lay
     }
 }
 
+// Applies the rows of pixels read (row n lands in square row squareRows[n], pixel c of a row in
+// square column squareColumns[c]) in reading order.
+template <typename Random>
+void applyPixels(const std::uint8_t* pixels, const std::vector<std::int32_t>& squareRows,
+                 const std::vector<std::int32_t>& squareColumns, WorkLayers& layers, Random& random) {
+    const std::size_t span = squareColumns.size();
+    for (std::size_t n = 0; n < squareRows.size(); ++n) {
+        const std::uint8_t* row = pixels + n * span;
+        for (std::size_t c = 0; c < span; ++c) {
+            const std::uint8_t g = row[c];
+            if (g == 0 || g == kWaterBodies || g > 24) continue;   // no rule: nothing changes, nothing drawn
+            applyCategory(g, SquareCells(layers, squareColumns[c], squareRows[n]), random);
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t clampedSum(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random) {
+    applyCategory(g, SquareCells(layers, column, row), random);
+}
+
 void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& layers, RandomStream& random) {
     createIfMissing(path);
 
@@ -159,29 +196,20 @@ void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& 
         if (first == 0) first = c;
         squareColumns.push_back(i);
     }
-    const auto span = static_cast<std::streamsize>(squareColumns.size());
+    const std::size_t span = squareColumns.size();
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw fileError("Cannot open file", path);
-    in.seekg(0, std::ios::end);
-    if (static_cast<std::int64_t>(in.tellg()) < rowsNeeded * kLandCoverColumns)
-        throw fileError("Unexpected end of file", path);
+    RasterFile image(path);
+    image.requireSize(rowsNeeded * kLandCoverColumns, "Land cover image", "the rows this tile needs");
 
-    // Read everything first, so that a failed read changes nothing.
-    std::vector<std::uint8_t> pixels(rowNumbers.size() * squareColumns.size());
-    for (std::size_t n = 0; n < rowNumbers.size() && span > 0; ++n) {
-        in.seekg((std::int64_t{rowNumbers[n]} - 1) * kLandCoverColumns + (first - 1));
-        in.read(reinterpret_cast<char*>(pixels.data() + n * squareColumns.size()), span);
-        if (in.gcount() != span) throw fileError("Cannot read file", path);
-    }
+    // Read everything first, so that a failed read changes nothing: one read of the pixel span per row.
+    std::vector<std::uint8_t> pixels(rowNumbers.size() * span);
+    for (std::size_t n = 0; n < rowNumbers.size() && span > 0; ++n)
+        image.readAt((std::int64_t{rowNumbers[n]} - 1) * kLandCoverColumns + (first - 1), pixels.data() + n * span, span);
 
-    for (std::size_t n = 0; n < rowNumbers.size(); ++n) {
-        const std::uint8_t* row = pixels.data() + n * squareColumns.size();
-        for (std::size_t c = 0; c < squareColumns.size(); ++c) {
-            if (row[c] == kWaterBodies) continue;
-            applyLandCoverCategory(row[c], squareColumns[c], squareRows[n], layers, random);
-        }
-    }
+    if (auto* ranmar = dynamic_cast<Ranmar*>(&random))
+        applyPixels(pixels.data(), squareRows, squareColumns, layers, *ranmar);
+    else
+        applyPixels(pixels.data(), squareRows, squareColumns, layers, random);
 }
 
 }  // namespace bm

@@ -22,9 +22,10 @@ std::int32_t clampedSum(std::int64_t value);
 void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random);
 
 // Reads the image rows from the top down to the first row south of the tile, applying every
-// pixel that lands in the tile. Only the pixels that can land in the tile are read. Throws
-// bm::Error naming the file when the image is shorter than those rows or a read fails; the
-// layers are then unchanged and nothing was drawn.
+// pixel that lands in the tile. Only the pixels that can land in the tile are read, one span per
+// row. A missing image is created empty. Throws bm::Error naming the file when the image is empty
+// or shorter than those rows (saying which) or a read fails; the layers are then unchanged and
+// nothing was drawn.
 void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& layers, RandomStream& random);
 
 }  // namespace bm

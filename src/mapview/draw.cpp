@@ -66,7 +66,7 @@ void DRAW(Program& program) {
             }
     }
 
-    if (program.settings.overlayOn && !program.settings.overlayLines.empty()) drawOverlay(program);
+    if (program.settings.overlayOn && program.settings.overlay.lineCount > 0) drawOverlay(program);
     canvas.present();
 }
 

@@ -8,6 +8,7 @@
 #include "common/fields.h"
 #include "common/save_file.h"
 #include "common/text_file.h"
+#include "mapview/overlay.h"
 
 namespace bm {
 
@@ -102,8 +103,8 @@ void loadOverlayFile(Program& program) {
         if (!line) break;
         lines.push_back(fitWidth(*line, kOverlayLineWidth));
     }
-    program.settings.overlayLines = std::move(lines);
-    program.debugText(formatInt(static_cast<std::int64_t>(program.settings.overlayLines.size()), 12) +
+    program.settings.overlay = parseOverlay(lines);
+    program.debugText(formatInt(static_cast<std::int64_t>(program.settings.overlay.lineCount), 12) +
                       "  lines SCA read");
 }
 

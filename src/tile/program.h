@@ -94,11 +94,32 @@ struct MouseState {
     std::string statusTail;             // vegetation and layer fields of the last square inside the grid
 };
 
+// A scenery overlay file as loaded: its line count and, block by block in file order, what the
+// repaint draws. Each point is already converted to the latitude and longitude it is drawn at.
+struct SceneryOverlay {
+    enum class Kind : std::uint8_t { River, Road, Outline };
+    struct Point {
+        float latitude;    // degrees
+        float longitude;
+    };
+    struct Block {
+        Kind kind;
+        double refLatitude;            // degrees: the block is drawn only when this lies inside the tile
+        double refLongitude;
+        std::size_t firstPoint;        // into points: a move to the first, a line to each further one,
+        std::size_t pointCount;        // and an outline closed back to its first
+        std::size_t unreadableLine;    // an outline vertex offset on this line (from 1) does not read: skipped, noted
+    };
+    std::size_t lineCount = 0;
+    std::vector<Block> blocks;
+    std::vector<Point> points;
+};
+
 // Preferences kept in the settings file, and the loaded scenery overlay.
 struct Settings {
     std::string overlayFileName = "Sceneprobe.SCA";   // up to 120 characters
     bool overlayOn = false;
-    std::vector<std::string> overlayLines;            // the loaded lines (count = size), 80 characters each
+    SceneryOverlay overlay;
 };
 
 // State of the editors that lives between mouse events and commands.
@@ -129,11 +150,39 @@ struct ElevationHeader {
     float ydim = 0.0f;
 };
 
-// The loaded elevation tile: its header and the raster of 4800 x 6000 samples in metres, rows
-// north to south, column fastest (empty = never read, all 0).
+// A file as it was when read: tells whether it is still the same file with the same bytes.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;   // nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The elevation raster of the last load whose header gave NCOLS 4800: 4800 x 6000 samples in
+// metres, of which only the block of rows and columns that the current tile's squares sample is
+// held (rows north to south, column fastest). Another block is read from the same file when a
+// later tile or header needs it, as long as the file has not changed.
+struct ElevationRaster {
+    bool read = false;             // false: never read, every sample 0
+    std::string path;
+    FileStamp stamp;               // the file as it was when read
+    std::int32_t firstColumn = 1, lastColumn = 0, firstRow = 1, lastRow = 0;   // the block, 1-based, inclusive
+    std::vector<std::int16_t> samples;
+
+    bool holds(std::int32_t column, std::int32_t row) const {
+        return column >= firstColumn && column <= lastColumn && row >= firstRow && row <= lastRow;
+    }
+    std::int16_t at(std::int32_t column, std::int32_t row) const {
+        const auto width = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+        return samples[static_cast<std::size_t>(row - firstRow) * width + static_cast<std::size_t>(column - firstColumn)];
+    }
+};
+
+// The loaded elevation tile.
 struct ElevationTile {
     ElevationHeader header;
-    std::vector<std::int16_t> raster;
+    ElevationRaster raster;
 };
 
 // State the generator keeps from one use to the next.

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "common/error.h"
 #include "generator/elevation_tiles.h"
 #include "support/fixture.h"
 #include "support/geodata_fixture.h"
+#include "tile/tile_model.h"
 
 namespace {
 
@@ -162,14 +167,17 @@ TEST(Usgs, FailuresThrowNamingTheFileAndKeepHeaderAndRaster) {
         std::string header;
         std::int64_t rasterBytes;   // -1: no raster file
         const char* file;
+        const char* says;
     };
     const std::string good = bmtest::elevationHeader(4800, 6000, -19.9958333333, 89.9958333333, 1.0 / 120.0, 1.0 / 120.0);
     const Case cases[] = {
-        {"unreadable header value", "NCOLS        48O0\n", bm::kDemBytes, "W020N90.hdr"},
-        {"missing raster", good, -1, "W020N90.dem"},
-        {"short raster", good, bm::kDemBytes - 1, "W020N90.dem"},
+        {"unreadable header value", "NCOLS        48O0\n", bm::kDemBytes, "W020N90.hdr", "Unreadable number"},
+        {"missing raster", good, -1, "W020N90.dem", "W020N90.dem is empty or missing"},
+        {"short raster", good, bm::kDemBytes - 1, "W020N90.dem",
+         "W020N90.dem ends at byte 57599999, before the 57600000 bytes needed"},
         // NCOLS left by the previous load still asks for the raster.
-        {"short raster, no NCOLS line", "XDIM         0.5\n", 10, "W020N90.dem"},
+        {"short raster, no NCOLS line", "XDIM         0.5\n", 10, "W020N90.dem",
+         "W020N90.dem ends at byte 10, before the 57600000 bytes needed"},
     };
     ElevationEnv env;
     bmtest::writeElevationTile(env.dem, env.p().frame, sampleValue);
@@ -185,6 +193,7 @@ TEST(Usgs, FailuresThrowNamingTheFileAndKeepHeaderAndRaster) {
             ADD_FAILURE() << "no error";
         } catch (const bm::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
         }
         EXPECT_TRUE(fs::exists(env.dem / "W020N90.dem"));   // created empty when missing
         EXPECT_EQ(env.p().generator.elevation.header.ncols, loaded.ncols);
@@ -204,6 +213,99 @@ TEST(Mesh, SquaresOutsideTheRasterKeepTheElevationPassedIn) {
     EXPECT_EQ(env.mesh(200, 2), 77.0f);
     h.xdim = 0.0f;
     EXPECT_EQ(env.mesh(1, 2), 77.0f);
+}
+
+// The whole raster as the file holds it, for a literal MESH to compare with.
+std::vector<std::int16_t> wholeRaster(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(bm::kDemBytes));
+    in.read(reinterpret_cast<char*>(bytes.data()), bm::kDemBytes);
+    std::vector<std::int16_t> raster(bytes.size() / 2);
+    for (std::size_t k = 0; k < raster.size(); ++k)
+        raster[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]));
+    return raster;
+}
+
+// Every square of the current tile sampled by MESH and by the formula on the whole raster.
+void expectMeshAsOnTheWholeRaster(ElevationEnv& env, const std::vector<std::int16_t>& raster) {
+    const bm::ElevationHeader& h = env.p().generator.elevation.header;
+    int sampled = 0, mismatches = 0;
+    for (int i = 1; i <= bm::kGridSize; ++i) {
+        for (int j = 1; j <= bm::kGridSize; ++j) {
+            double longitude = 0.0, latitude = 0.0;
+            bm::TEX2COOR(env.p().frame, i, j, longitude, latitude);
+            float literal = 77.0f;
+            const double c = std::trunc((longitude - static_cast<double>(h.ulxmap)) / static_cast<double>(h.xdim));
+            const double r = std::trunc((static_cast<double>(h.ulymap) - latitude) / static_cast<double>(h.ydim));
+            if (c >= 1 && c <= 4800 && r >= 1 && r <= 6000) {
+                literal = static_cast<float>(raster[static_cast<std::size_t>((r - 1) * 4800 + (c - 1))]);
+                ++sampled;
+            }
+            if (env.mesh(i, j) != literal && ++mismatches <= 3) ADD_FAILURE() << "square " << i << ", " << j;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(sampled, 0);
+}
+
+// Values that differ from sample to sample over the raster rows and columns of several tiles.
+std::int16_t busyValue(int column, int row) { return static_cast<std::int16_t>((column * 7919 + row * 104729) % 9000 - 500); }
+
+TEST(Mesh, SamplesAsTheWholeRasterWouldAfterTheTileOrTheHeaderMoves) {
+    ElevationEnv env;
+    const bm::TileFrame first = env.p().frame, second = bmtest::tileFrame(47.8125f, 11.25f);
+    bmtest::writeElevationTile(env.dem, second, busyValue);
+    bmtest::writeElevationTile(env.dem, first, busyValue);
+    const std::vector<std::int16_t> raster = wholeRaster(env.dem / "W020N90.dem");
+    bm::USGS(env.p());
+    expectMeshAsOnTheWholeRaster(env, raster);
+
+    // Another tile sampled from the loaded raster without a load (the elevation tile stays loaded).
+    env.p().frame = second;
+    expectMeshAsOnTheWholeRaster(env, raster);
+
+    // A header of another width moves the grid by half a degree; the raster stays the one loaded.
+    env.p().frame = first;
+    bmtest::writeFile((env.dem / "W020N90.hdr").string(),
+                      bmtest::elevationHeader(4801, 6000, -19.9958333333 - 0.5, 89.9958333333 + 0.25, 1.0 / 120.0, 1.0 / 120.0));
+    bm::USGS(env.p());
+    expectMeshAsOnTheWholeRaster(env, raster);
+}
+
+TEST(Mesh, SamplesTheTileAtTheRasterEdgesAndKeepsItsBlockForTheNextGeneration) {
+    ElevationEnv env;
+    bmtest::writeElevationTile(env.dem, env.p().frame, busyValue);
+    // The raster's first column and row lie inside the tile: its west and north squares are not covered.
+    bmtest::writeFile((env.dem / "W020N90.hdr").string(),
+                      bmtest::elevationHeader(4800, 6000, 7.5 + 1.0, 50.625 - 0.5, 1.0 / 120.0, 1.0 / 120.0));
+    const std::vector<std::int16_t> raster = wholeRaster(env.dem / "W020N90.dem");
+    bm::USGS(env.p());
+    expectMeshAsOnTheWholeRaster(env, raster);
+    EXPECT_EQ(env.mesh(1, 1), 77.0f);
+
+    // The same tile again needs nothing more from the file.
+    fs::remove(env.dem / "W020N90.dem");
+    expectMeshAsOnTheWholeRaster(env, raster);
+}
+
+TEST(Mesh, AnotherBlockFromAChangedRasterFileIsRefusedNamingTheFile) {
+    ElevationEnv env;
+    bmtest::writeElevationTile(env.dem, env.p().frame, sampleValue);
+    bm::USGS(env.p());
+    const float first = env.mesh(1, 1);
+    bmtest::writeElevationTile(env.dem, env.p().frame, busyValue);   // rewritten in place
+    fs::last_write_time(env.dem / "W020N90.dem", fs::last_write_time(env.dem / "W020N90.dem") + std::chrono::seconds(5));
+    const bm::TileFrame loaded = env.p().frame;
+    env.p().frame = bmtest::tileFrame(47.8125f, 11.25f);
+    try {
+        env.mesh(128, 128);   // outside the block the first tile needed
+        FAIL() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("W020N90.dem has changed since it was loaded"), std::string::npos)
+            << e.what();
+    }
+    env.p().frame = loaded;
+    EXPECT_EQ(env.mesh(1, 1), first);   // the block held is still the raster as loaded
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what reads, clamped where they add up, or reported; never a crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -9,7 +10,9 @@
 
 #include "common/error.h"
 #include "generator/elevation_tiles.h"
+#include "generator/landcover.h"
 #include "generator/source_readers.h"
+#include "support/fixture.h"
 #include "support/geodata_fixture.h"
 
 namespace {
@@ -69,6 +72,27 @@ TEST(HostileGeodata, ElevationHeaderValuesReadOrAreReportedWithTheHeaderUnchange
     }
     EXPECT_FALSE(bm::elevationTileStem(1.0e30f, -1.0e30f));
     EXPECT_FALSE(bm::elevationTileStem(std::numeric_limits<float>::quiet_NaN(), 10.0f));
+}
+
+TEST(HostileGeodata, RasterFilesThatAreDirectoriesAreReported) {
+    bmtest::Env env;
+    const auto frame = bmtest::tileFrame(50.625f, 7.5f);
+    std::filesystem::create_directory("gusgs2_0ll.img");
+    auto layers = std::make_unique<bm::WorkLayers>();
+    bm::Ranmar random;
+    try {
+        bm::readLandCover("gusgs2_0ll.img", frame, *layers, random);
+        ADD_FAILURE() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Not a regular file: gusgs2_0ll.img");
+    }
+
+    env.p().frame = frame;
+    env.p().generator.elevationDirRead = true;
+    bmtest::writeFile("W020N90.hdr", bmtest::elevationHeader(4800, 6000, -19.99, 89.99, 1.0 / 120.0, 1.0 / 120.0));
+    std::filesystem::create_directory("W020N90.dem");
+    EXPECT_THROW(bm::USGS(env.p()), bm::Error);
+    EXPECT_EQ(env.p().generator.elevation.header.ncols, 0);
 }
 
 }  // namespace

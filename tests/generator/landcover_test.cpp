@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -146,6 +148,38 @@ TEST(LandCoverReader, ImageShorterThanTheRowsTheTileNeedsFailsBeforeAnyChange) {
     EXPECT_GT(random.draws, 0);
 }
 
+TEST(LandCoverReader, SaysWhetherTheImageIsEmptyOrMissingOrWhereItEnds) {
+    bmtest::TempDir dir;
+    const bm::TileFrame frame = bmtest::tileFrame(50.625f, 7.5f);
+    const std::int64_t needed = rowsRead(frame) * bm::kLandCoverColumns;
+    struct Case {
+        std::int64_t size;   // -1: no file
+        std::string message;
+    };
+    const Case cases[] = {
+        {-1, "Land cover image gusgs2_0ll.img is empty or missing"},
+        {0, "Land cover image gusgs2_0ll.img is empty or missing"},
+        {1, "Land cover image gusgs2_0ll.img ends at byte 1, before the rows this tile needs"},
+        {needed - 1, "Land cover image gusgs2_0ll.img ends at byte " + std::to_string(needed - 1) +
+                         ", before the rows this tile needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        fs::remove("gusgs2_0ll.img");
+        if (c.size >= 0) bmtest::SparseFile("gusgs2_0ll.img", c.size);
+        bm::WorkLayers layers;
+        bmtest::ScriptedRandom random;
+        try {
+            bm::readLandCover("gusgs2_0ll.img", frame, layers, random);
+            ADD_FAILURE() << "no error";
+        } catch (const bm::Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_TRUE(fs::exists("gusgs2_0ll.img"));   // a missing image is created empty
+        EXPECT_EQ(random.draws, 0);
+    }
+}
+
 TEST(LandCoverReader, TileFarSouthStillNeedsTheRowsAboveIt) {
     bmtest::TempDir dir;
     const bm::TileFrame frame = bmtest::tileFrame(-84.375f, 7.5f);
@@ -154,5 +188,33 @@ TEST(LandCoverReader, TileFarSouthStillNeedsTheRowsAboveIt) {
     bmtest::ScriptedRandom random;
     EXPECT_THROW(bm::readLandCover("gusgs2_0ll.img", frame, layers, random), bm::Error);
 }
+
+// The reader against the literal whole-row read, with every pixel the tile can see holding a random
+// category: the same layers after the same number of draws.
+struct ReaderTile {
+    const char* name;
+    float north, west;
+};
+
+class LandCoverReaderAgrees : public ::testing::TestWithParam<ReaderTile> {};
+
+TEST_P(LandCoverReaderAgrees, WithTheWholeRowRead) {
+    bmtest::TempDir dir;
+    const bm::TileFrame frame = bmtest::tileFrame(GetParam().north, GetParam().west);
+    writeRandomImage("gusgs2_0ll.img", frame, 11);
+    auto reader = std::make_unique<bm::WorkLayers>(), wholeRows = std::make_unique<bm::WorkLayers>();
+    bmtest::CountingRandom readerRandom, wholeRowsRandom;
+    bm::readLandCover("gusgs2_0ll.img", frame, *reader, readerRandom);
+    bmtest::readLandCoverWholeRows("gusgs2_0ll.img", frame, *wholeRows, wholeRowsRandom);
+    EXPECT_GT(readerRandom.draws, 100000);
+    EXPECT_EQ(readerRandom.draws, wholeRowsRandom.draws);
+    EXPECT_TRUE(reader->layers == wholeRows->layers);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourTiles, LandCoverReaderAgrees,
+                         ::testing::Values(ReaderTile{"VMR03N18", 50.625f, 7.5f}, ReaderTile{"VMR09N01", 2.8125f, 30.0f},
+                                           ReaderTile{"VMR06S12", -33.75f, 18.75f},
+                                           ReaderTile{"VMR77N15", 42.1875f, -75.0f}),
+                         [](const ::testing::TestParamInfo<ReaderTile>& info) { return std::string(info.param.name); });
 
 }  // namespace

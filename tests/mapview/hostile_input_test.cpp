@@ -135,7 +135,7 @@ TEST(HostileMapInput, OverlayWithHugeOrOddValuesDrawsWithoutFailing) {
             bmtest::writeFile("Sceneprobe.SCA", file);
             p.settings.overlayOn = true;
             bm::loadOverlayFile(p);
-            ASSERT_EQ(p.settings.overlayLines.size(), overlays[n].size());
+            ASSERT_EQ(p.settings.overlay.lineCount, overlays[n].size());
             bm::DRAW(p);
         }
     }

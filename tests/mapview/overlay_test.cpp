@@ -40,7 +40,7 @@ protected:
         env.window.imageCanvas.resize(256 * squareSize + 20, 256 * squareSize);
     }
     void draw(std::vector<std::string> lines) {
-        env.p().settings.overlayLines = std::move(lines);
+        env.p().settings.overlay = bm::parseOverlay(lines);
         env.window.imageCanvas.clear();
         bm::drawOverlay(env.p());
     }
@@ -203,7 +203,7 @@ TEST_F(Overlay, AFileOfMoreLinesThanTheBufferLoadsAndDraws) {
     }
     env.p().settings.overlayFileName = "big.SCA";
     bm::loadOverlayFile(env.p());
-    ASSERT_EQ(env.p().settings.overlayLines.size(), 399'999u);
+    ASSERT_EQ(env.p().settings.overlay.lineCount, 399'999u);
     bm::DRAW(env.p());
     EXPECT_EQ(count(kOutline), 2 * 10 + 2 * 9 - 4);
     EXPECT_EQ(at(106, 143), bm::kColourTable[0]);   // the map under the outline

@@ -104,22 +104,18 @@ TEST(OverlayFile, LoadsPaddedLinesUpToTheLimit) {
     env.p().settings.overlayFileName = "scenery.SCA";
     bmtest::writeFile("scenery.SCA", "short\r\n" + std::string(90, 'x') + "\nlast");
     bm::loadOverlayFile(env.p());
-    const auto& lines = env.p().settings.overlayLines;
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "short" + std::string(75, ' '));
-    EXPECT_EQ(lines[1], std::string(80, 'x'));
-    EXPECT_EQ(lines[2], "last" + std::string(76, ' '));
+    EXPECT_EQ(env.p().settings.overlay.lineCount, 3u);
     EXPECT_EQ(env.window.debugLines.back(), "            3  lines SCA read");
 
     std::string many;
     for (int i = 0; i < 400000; ++i) many += "L\n";
     bmtest::writeFile("scenery.SCA", many);
     bm::loadOverlayFile(env.p());
-    EXPECT_EQ(env.p().settings.overlayLines.size(), 399999u);
+    EXPECT_EQ(env.p().settings.overlay.lineCount, 399999u);
 
     env.p().settings.overlayFileName = "missing.SCA";
     bm::loadOverlayFile(env.p());
-    EXPECT_TRUE(env.p().settings.overlayLines.empty());
+    EXPECT_EQ(env.p().settings.overlay.lineCount, 0u);
     EXPECT_TRUE(std::filesystem::exists("missing.SCA"));
     EXPECT_EQ(env.window.debugLines.back(), "            0  lines SCA read");
 }
@@ -254,7 +250,7 @@ TEST(Preferences, OverlaySwitchedOnLoadsTheFileWithoutARepaint) {
     s.choosePreferences();
     EXPECT_TRUE(s.p.settings.overlayOn);
     EXPECT_EQ(s.p.settings.overlayFileName, "mine.SCA");
-    EXPECT_EQ(s.p.settings.overlayLines.size(), 2u);
+    EXPECT_EQ(s.p.settings.overlay.lineCount, 2u);
     EXPECT_EQ(s.env.window.debugLines.back(), "            2  lines SCA read");
     EXPECT_EQ(s.env.window.imageCanvas.pixel(0, 0), 0u);
     EXPECT_EQ(bmtest::readFile(bm::kSettingsFile), kDefaultFile);   // no tile: not written
