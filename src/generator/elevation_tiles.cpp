@@ -17,6 +17,8 @@ namespace bm {
 
 namespace {
 
+constexpr std::size_t kHeaderLineWidth = 128;   // no header field lies beyond these columns
+
 // "W180", "E000", "E160": the origin in whole degrees, west negative.
 std::string longitudeName(int origin) {
     const int degrees = origin < 0 ? -origin : origin;
@@ -166,8 +168,8 @@ void readElevationHeader(std::istream& in, ElevationHeader& header, const std::s
         if (!value) throw fileError("Unreadable number in elevation header", fileName);
         return *value;
     };
-    while (auto raw = readTextLine(in)) {
-        const std::string line = fitWidth(*raw, 128);
+    while (auto raw = readTextLine(in, kHeaderLineWidth)) {
+        const std::string line = fitWidth(*raw, kHeaderLineWidth);
         const std::string_view view(line);
         const std::string_view intField = view.substr(9, 11);      // columns 10-20
         const std::string_view decimalField = view.substr(11, 15); // columns 12-26

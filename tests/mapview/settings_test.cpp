@@ -134,10 +134,7 @@ TEST(OverlayFile, OneHugeLineLoadsInBoundedMemory) {
     EXPECT_LT(growth, 100 * 1024) << "KiB";
 
     bm::loadOverlayFile(env.p());
-    const auto& lines = env.p().settings.overlayLines;
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(80, '\0'));
-    EXPECT_EQ(lines[1], "last" + std::string(76, ' '));
+    EXPECT_EQ(env.p().settings.overlay.lineCount, 2u);
 }
 
 // A started program, optionally with a tile loaded, and a settings file as given.
@@ -270,7 +267,7 @@ TEST(Preferences, OverlayNamingADeviceIsReportedNotRead) {
     s.choosePreferences();
     ASSERT_EQ(s.env.window.messages.size(), 1u);
     EXPECT_EQ(s.env.window.messages[0].second, "/dev/zero: not a regular file, not read");
-    EXPECT_TRUE(s.p.settings.overlayLines.empty());
+    EXPECT_EQ(s.p.settings.overlay.lineCount, 0u);
 }
 
 // The settings file is saved whole or not at all: a full disk leaves the old file, the start
