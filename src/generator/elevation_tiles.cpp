@@ -96,21 +96,15 @@ ElevationRaster neededBlock(const TileFrame& frame, const ElevationHeader& h) {
     return block;
 }
 
-// Reads the samples of `block` from the raster file, most significant byte first: one read per
-// raster row.
+// Reads the samples of `block` from the raster file: one read per raster row.
 void readBlock(const RasterFile& file, ElevationRaster& block) {
     if (block.lastColumn < block.firstColumn) return;
     const auto width = static_cast<std::size_t>(block.lastColumn - block.firstColumn + 1);
     const auto height = static_cast<std::size_t>(block.lastRow - block.firstRow + 1);
     block.samples.resize(width * height);
-    std::vector<unsigned char> bytes(width * 2);
-    for (std::size_t n = 0; n < height; ++n) {
-        const std::int64_t row = block.firstRow + static_cast<std::int64_t>(n);
-        file.readAt(((row - 1) * kDemColumns + (block.firstColumn - 1)) * 2, bytes.data(), bytes.size());
-        std::int16_t* out = block.samples.data() + n * width;
-        for (std::size_t k = 0; k < width; ++k)
-            out[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]));
-    }
+    for (std::size_t n = 0; n < height; ++n)
+        file.readCells(block.firstColumn, block.firstRow + static_cast<std::int32_t>(n),
+                       block.samples.data() + n * width, width);
 }
 
 // The block the current tile needs under the current header, from the file the raster was read
@@ -121,7 +115,7 @@ void readAnotherBlock(Program& program) {
                         " has changed since it was loaded; close the tile to load it again");
     std::optional<RasterFile> file;
     try {
-        file.emplace(raster.path);
+        file.emplace(raster.path, kDemLayout);
     } catch (const Error&) {
         throw changed;
     }
@@ -204,8 +198,9 @@ void USGS(Program& program) {
     createIfMissing(rasterPath);
     if (header.ncols == kDemColumns) {
         // Only the size is checked here: the tile reads the block its squares sample.
-        RasterFile file(rasterPath);
-        file.requireSize(kDemBytes, "Elevation raster", "the " + std::to_string(kDemBytes) + " bytes needed");
+        RasterFile file(rasterPath, kDemLayout);
+        file.requireRows(kDemRows, "Elevation raster",
+                         "the " + std::to_string(kDemLayout.fileBytes()) + " bytes needed");
         ElevationRaster raster = neededBlock(program.frame, header);
         readBlock(file, raster);
         raster.read = true;

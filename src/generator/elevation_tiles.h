@@ -7,13 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "common/raster_layout.h"
 #include "tile/program.h"
 
 namespace bm {
 
 inline constexpr int kDemColumns = 4800;
 inline constexpr int kDemRows = 6000;
-inline constexpr std::int64_t kDemBytes = std::int64_t{kDemColumns} * kDemRows * 2;
+// The raster file: no header, 16-bit signed samples, most significant byte first.
+inline constexpr RasterLayout kDemLayout{.headerBytes = 0, .cellBytes = 2, .columns = kDemColumns, .rows = kDemRows,
+                                         .byteOrder = ByteOrder::BigEndian};
+static_assert(kDemLayout.fileBytes() == 57600000);
 
 // BRINDLEMOOR_ELEVATION_DIR, or "" (the working directory) when it is not set.
 std::string elevationDirFromEnvironment();

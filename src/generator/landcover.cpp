@@ -164,7 +164,7 @@ void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& 
     // Rows: the row latitude is stepped once per row from the top, exactly as a full read would,
     // down to the first row south of the tile; only the rows that land in the tile are kept.
     std::vector<std::int32_t> rowNumbers, squareRows;
-    std::int64_t rowsNeeded = 0;
+    std::int32_t rowsNeeded = 0;
     float phi = kTopLatitude;
     for (std::int32_t k = 1; k <= kLandCoverRows; ++k) {
         phi -= kRowStep;
@@ -198,13 +198,13 @@ void readLandCover(const std::string& path, const TileFrame& frame, WorkLayers& 
     }
     const std::size_t span = squareColumns.size();
 
-    RasterFile image(path);
-    image.requireSize(rowsNeeded * kLandCoverColumns, "Land cover image", "the rows this tile needs");
+    RasterFile image(path, kLandCoverLayout);
+    image.requireRows(rowsNeeded, "Land cover image", "the rows this tile needs");
 
     // Read everything first, so that a failed read changes nothing: one read of the pixel span per row.
     std::vector<std::uint8_t> pixels(rowNumbers.size() * span);
     for (std::size_t n = 0; n < rowNumbers.size() && span > 0; ++n)
-        image.readAt((std::int64_t{rowNumbers[n]} - 1) * kLandCoverColumns + (first - 1), pixels.data() + n * span, span);
+        image.readCells(first, rowNumbers[n], pixels.data() + n * span, span);
 
     if (auto* ranmar = dynamic_cast<Ranmar*>(&random))
         applyPixels(pixels.data(), squareRows, squareColumns, layers, *ranmar);

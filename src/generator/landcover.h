@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/raster_layout.h"
 #include "tile/program.h"
 #include "tile/random.h"
 
@@ -12,7 +13,10 @@ namespace bm {
 
 inline constexpr std::int32_t kLandCoverColumns = 43200;
 inline constexpr std::int32_t kLandCoverRows = 21600;
-inline constexpr std::int64_t kLandCoverBytes = std::int64_t{kLandCoverColumns} * kLandCoverRows;
+// No header, one category byte per pixel.
+inline constexpr RasterLayout kLandCoverLayout{.headerBytes = 0, .cellBytes = 1, .columns = kLandCoverColumns,
+                                               .rows = kLandCoverRows};
+static_assert(kLandCoverLayout.fileBytes() == 933120000);
 inline constexpr std::uint8_t kWaterBodies = 16;   // skipped without conversion or draw
 
 // 32-bit layer arithmetic: a sum formed exactly and clamped once to the 32-bit range.

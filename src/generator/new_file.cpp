@@ -245,7 +245,7 @@ void applyReplacementTable(Program& program) {
 }
 
 void replayEditLog(Program& program) {
-    const std::string path = editLogName(program);
+    const std::string path = editLogName(program.tileName);
     createIfMissing(path);
     applyEditLog(program.grid, readEditLog(path));
 }

@@ -10,7 +10,7 @@
 
 namespace bm {
 
-RasterFile::RasterFile(const std::string& path) : path_(path) {
+RasterFile::RasterFile(const std::string& path, const RasterLayout& layout) : path_(path), layout_(layout) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw fileError("Cannot open file", path);
     struct stat st {};
@@ -29,8 +29,8 @@ RasterFile::~RasterFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void RasterFile::requireSize(std::int64_t needed, const std::string& kind, const std::string& what) const {
-    if (stamp_.size >= needed) return;
+void RasterFile::requireRows(std::int32_t rows, const std::string& kind, const std::string& what) const {
+    if (stamp_.size >= layout_.bytesThroughRow(rows)) return;
     if (stamp_.size == 0) throw Error(kind + " " + path_ + " is empty or missing");
     throw Error(kind + " " + path_ + " ends at byte " + std::to_string(stamp_.size) + ", before " + what);
 }

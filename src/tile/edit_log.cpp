@@ -26,8 +26,8 @@ bool canLog(Program& program) {
 
 }  // namespace
 
-std::string editLogName(const Program& program) {
-    return program.tileName.empty() ? std::string() : program.tileName + ".frc";
+std::string editLogName(const std::string& tileName) {
+    return tileName.empty() ? std::string() : tileName + ".frc";
 }
 
 std::string formatEditRecord(const EditRecord& record) {
@@ -54,7 +54,7 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records)
     std::vector<std::string> lines;
     lines.reserve(records.size());
     for (const auto& record : records) lines.push_back(formatEditRecord(record));
-    appendTextLinesCrLf(editLogName(program), lines);
+    appendTextLinesCrLf(editLogName(program.tileName), lines);
 }
 
 std::vector<EditRecord> readEditLog(const std::string& path) {

@@ -20,8 +20,8 @@ struct EditRecord {
     bool operator==(const EditRecord&) const = default;
 };
 
-// The tile's edit log file name ("" while no tile was created or read).
-std::string editLogName(const Program& program);
+// The edit log file name of a tile ("" for no tile name: nothing created or read yet).
+std::string editLogName(const std::string& tileName);
 
 // One record line without its line ending; a value too wide for its 4 columns becomes "****".
 std::string formatEditRecord(const EditRecord& record);

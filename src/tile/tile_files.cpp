@@ -1,11 +1,10 @@
 #include "tile/tile_files.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/raster_layout.h"
 #include "common/save_file.h"
 #include "common/text_file.h"
 
@@ -13,49 +12,22 @@ namespace bm {
 
 namespace {
 
-// Byte layout of the binary files (all little-endian).
-constexpr std::size_t kClassHeaderBytes = 8;                                // north, west as float
-constexpr std::size_t kLayerBytes = kSquareCount * sizeof(std::int32_t);    // 262,144 per layer
-constexpr int kBaseLayers = 6;                                              // always in the layer file
-constexpr int kExtraLayers = 2;                                             // layers 7 and 8, optional on reading
+// The binary files, little-endian. Class file: the north and west edge as 32-bit floats, then
+// one byte per square. Layer file: no header, work layers 1 to 8 one after the other, 32-bit
+// signed integers; layers 7 and 8 are optional on reading.
+constexpr RasterLayout kClassFileLayout{.headerBytes = 8, .cellBytes = 1, .columns = kGridSize, .rows = kGridSize,
+                                        .byteOrder = ByteOrder::LittleEndian};
+constexpr RasterLayout kLayerFileLayout{.headerBytes = 0, .cellBytes = 4, .columns = kGridSize, .rows = kGridSize,
+                                        .byteOrder = ByteOrder::LittleEndian, .bands = 8};
+static_assert(kClassFileLayout.fileBytes() == 65544 && kLayerFileLayout.fileBytes() == 2097152);
+// The grid and the layers are held in the files' order, so each is read and written as one block.
+static_assert(kClassFileLayout.offset(256, 256) == kClassFileLayout.headerBytes + squareIndex(256, 256));
+constexpr int kBaseLayers = 6;   // always in the layer file
+constexpr auto kBaseLayerBytes = static_cast<std::size_t>(kLayerFileLayout.offset(1, 1, kBaseLayers + 1));
+constexpr auto kExtraLayerBytes = static_cast<std::size_t>(kLayerFileLayout.fileBytes()) - kBaseLayerBytes;
 constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
 constexpr int kControlImpliedDecimals = 7;
-
-std::uint32_t byteSwap(std::uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
-// Between native order and the files' little-endian order (the same swap both ways).
-template <typename T>
-void swapToLittleEndian(T* values, std::size_t count) {
-    static_assert(sizeof(T) == 4);
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t u;
-            std::memcpy(&u, &values[i], 4);
-            u = byteSwap(u);
-            std::memcpy(&values[i], &u, 4);
-        }
-    }
-}
-
-template <typename T>
-void writeWords(std::ostream& out, const T* data, std::size_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(count * 4));
-    } else {
-        std::vector<T> copy(data, data + count);
-        swapToLittleEndian(copy.data(), count);
-        out.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(count * 4));
-    }
-}
-
-// Reads up to `count` bytes and returns how many there were.
-std::size_t readBlock(std::istream& in, void* data, std::size_t count) {
-    in.read(static_cast<char*>(data), static_cast<std::streamsize>(count));
-    return static_cast<std::size_t>(in.gcount());
-}
 
 // 2097152 as "2,097,152".
 std::string withThousands(std::uint64_t value) {
@@ -77,42 +49,40 @@ std::string replacementFileName(const std::string& tileName) { return tileName +
 
 void writeClassFile(std::ostream& out, float north, float west, const ClassGrid& grid) {
     const float header[2] = {north, west};
-    writeWords(out, header, 2);
+    static_assert(sizeof header == kClassFileLayout.headerBytes);
+    writeCells(out, kClassFileLayout.byteOrder, header, 2);
     writeRawClassRaster(out, grid);
 }
 
 void writeRawClassRaster(std::ostream& out, const ClassGrid& grid) {
-    out.write(reinterpret_cast<const char*>(grid.cells.data()), static_cast<std::streamsize>(grid.cells.size()));
+    writeCells(out, kClassFileLayout.byteOrder, grid.cells.data(), grid.cells.size());
 }
 
 std::optional<ClassFile> readClassFile(std::istream& in) {
     ClassFile c;
     float header[2];
-    if (readBlock(in, header, kClassHeaderBytes) != kClassHeaderBytes) return std::nullopt;
-    swapToLittleEndian(header, 2);
+    if (readCells(in, kClassFileLayout.byteOrder, header, 2) != sizeof header) return std::nullopt;
     c.north = header[0];
     c.west = header[1];
-    if (readBlock(in, c.grid.cells.data(), c.grid.cells.size()) != c.grid.cells.size()) return std::nullopt;
+    if (readCells(in, kClassFileLayout.byteOrder, c.grid.cells.data(), c.grid.cells.size()) != c.grid.cells.size())
+        return std::nullopt;
     return c;
 }
 
 void writeLayerFile(std::ostream& out, const WorkLayers& layers) {
-    for (int id = 1; id <= kBaseLayers + kExtraLayers; ++id) writeWords(out, layers.layer(id).data(), kSquareCount);
+    for (int id = 1; id <= kLayerFileLayout.bands; ++id)
+        writeCells(out, kLayerFileLayout.byteOrder, layers.layer(id).data(), kSquareCount);
 }
 
 LayerFile readLayerFile(std::istream& in) {
     LayerFile c;
-    c.base.resize(kBaseLayers * static_cast<std::size_t>(kSquareCount));
-    const std::size_t baseBytes = kBaseLayers * kLayerBytes;
-    const std::size_t got = readBlock(in, c.base.data(), baseBytes);
-    if (got != baseBytes)
-        throw Error(withThousands(got) + " bytes, at least " + withThousands(baseBytes) + " needed");
-    swapToLittleEndian(c.base.data(), c.base.size());
-    std::vector<std::int32_t> extra(kExtraLayers * static_cast<std::size_t>(kSquareCount));
-    if (readBlock(in, extra.data(), kExtraLayers * kLayerBytes) == kExtraLayers * kLayerBytes) {
-        swapToLittleEndian(extra.data(), extra.size());
+    c.base.resize(kBaseLayerBytes / sizeof(std::int32_t));
+    const std::size_t got = readCells(in, kLayerFileLayout.byteOrder, c.base.data(), c.base.size());
+    if (got != kBaseLayerBytes)
+        throw Error(withThousands(got) + " bytes, at least " + withThousands(kBaseLayerBytes) + " needed");
+    std::vector<std::int32_t> extra(kExtraLayerBytes / sizeof(std::int32_t));
+    if (readCells(in, kLayerFileLayout.byteOrder, extra.data(), extra.size()) == kExtraLayerBytes)
         c.extra = std::move(extra);
-    }
     return c;
 }
 
@@ -218,7 +188,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
         contents->layerFile = readLayerFile(layers);
     } catch (const Error& e) {
         throw fileProblem(layerPath, created ? std::string("missing (now created empty), at least ") +
-                                                   withThousands(kBaseLayers * kLayerBytes) + " bytes needed"
+                                                   withThousands(kBaseLayerBytes) + " bytes needed"
                                              : std::string(e.what()));
     }
 

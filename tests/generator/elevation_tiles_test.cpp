@@ -171,9 +171,9 @@ TEST(Usgs, FailuresThrowNamingTheFileAndKeepHeaderAndRaster) {
     };
     const std::string good = bmtest::elevationHeader(4800, 6000, -19.9958333333, 89.9958333333, 1.0 / 120.0, 1.0 / 120.0);
     const Case cases[] = {
-        {"unreadable header value", "NCOLS        48O0\n", bm::kDemBytes, "W020N90.hdr", "Unreadable number"},
+        {"unreadable header value", "NCOLS        48O0\n", bm::kDemLayout.fileBytes(), "W020N90.hdr", "Unreadable number"},
         {"missing raster", good, -1, "W020N90.dem", "W020N90.dem is empty or missing"},
-        {"short raster", good, bm::kDemBytes - 1, "W020N90.dem",
+        {"short raster", good, bm::kDemLayout.fileBytes() - 1, "W020N90.dem",
          "W020N90.dem ends at byte 57599999, before the 57600000 bytes needed"},
         // NCOLS left by the previous load still asks for the raster.
         {"short raster, no NCOLS line", "XDIM         0.5\n", 10, "W020N90.dem",
@@ -218,8 +218,8 @@ TEST(Mesh, SquaresOutsideTheRasterKeepTheElevationPassedIn) {
 // The whole raster as the file holds it, for a literal MESH to compare with.
 std::vector<std::int16_t> wholeRaster(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(bm::kDemBytes));
-    in.read(reinterpret_cast<char*>(bytes.data()), bm::kDemBytes);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(bm::kDemLayout.fileBytes()));
+    in.read(reinterpret_cast<char*>(bytes.data()), bm::kDemLayout.fileBytes());
     std::vector<std::int16_t> raster(bytes.size() / 2);
     for (std::size_t k = 0; k < raster.size(); ++k)
         raster[k] = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[2 * k] << 8) | bytes[2 * k + 1]));

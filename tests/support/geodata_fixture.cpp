@@ -105,7 +105,7 @@ void writeElevationTile(const std::filesystem::path& dir, const bm::TileFrame& f
     const std::int32_t firstRow = clampIndex(std::floor((uly - spanNorth) / step) - 2, bm::kDemRows);
     const std::int32_t lastRow = clampIndex(std::ceil((uly - spanSouth) / step) + 2, bm::kDemRows);
 
-    SparseFile raster(dir / (*stem + ".dem"), bm::kDemBytes);
+    SparseFile raster(dir / (*stem + ".dem"), bm::kDemLayout.fileBytes());
     std::vector<unsigned char> bytes;
     for (std::int32_t r = firstRow; r <= lastRow; ++r) {
         bytes.clear();
@@ -131,7 +131,7 @@ PixelWindow landCoverWindow(const bm::TileFrame& frame) {
 
 void writeLandCover(const std::filesystem::path& path, const PixelWindow& window,
                     const std::function<std::uint8_t(int column, int row)>& category) {
-    SparseFile image(path, bm::kLandCoverBytes);
+    SparseFile image(path, bm::kLandCoverLayout.fileBytes());
     std::vector<std::uint8_t> row;
     for (std::int32_t r = window.firstRow; r <= window.lastRow; ++r) {
         row.clear();
