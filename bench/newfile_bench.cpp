@@ -24,7 +24,7 @@
 #include "generator/elevation_tiles.h"
 #include "generator/new_file.h"
 #include "generator/source_readers.h"
-#include "mapview/commands.h"
+#include "mapview/view_commands.h"
 #include "platform/scripted/scripted_platform.h"
 #include "support/geodata_fixture.h"
 #include "tile/program.h"

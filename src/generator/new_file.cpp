@@ -12,77 +12,50 @@
 #include "generator/base_fill.h"
 #include "generator/classification_pass.h"
 #include "generator/source_readers.h"
+#include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
 #include "tile/file_menu.h"
-#include "tile/read_command.h"
-#include "tile/tile_model.h"
+#include "tile/tile_dialog.h"
 
 namespace bm {
 
 namespace {
 
 using platform::ControlValues;
-
-constexpr int kPositionDialog = 101;
-constexpr int kCharacteristicsDialog = 104;
-constexpr int kNewFileDialog = 106;
+namespace dlg = resources::dlg;
 
 constexpr int kCancelledFillMode = -999;
 
 // ---- Position dialog -------------------------------------------------------------------------
 
-// Shows the tile of the frame until Create or Cancel; the stepping buttons move it first.
+// Moves the program's own tile frame and name from the start tile until Create; Cancel leaves no
+// tile current.
 bool runPositionDialog(Program& program) {
-    TileFrame& frame = program.frame;
-    frameFromStartTile(program);
-    for (;;) {
-        // Unlike the tile selection dialog, this one keeps the west edge within -180..180.
-        if (frame.west < -180.0f) frame.west += 360.0f;
-        if (frame.west > 180.0f) frame.west -= 360.0f;
-        frame.south = frame.north - 2.8125f;
-        frame.east = frame.west + 3.75f;
-        program.tileName = tileNameFor(frame.column, frame.row);
-
-        ControlValues values;
-        const std::pair<int, float> edges[] = {
-            {1000, frame.north}, {1001, frame.south}, {1002, frame.west}, {1003, frame.east}};
-        for (const auto& [id, edge] : edges) values[id] = {formatDecimal(edge, 9, 4), false, false, {}, {}};
-        values[1027] = {program.tileName, false, false, {}, {}};
-
-        const int button = program.dialogs.run(kPositionDialog, values);
-        if (button == platform::kIdOk) return true;
-        if (button == platform::kIdCancel) {
-            frame.north = kNoTileNorth;
-            return false;
-        }
-        stepTile(frame, button);
-    }
+    if (runTileDialog(program, kPositionDialog, program.frame, program.tileName)) return true;
+    program.frame.north = kNoTileNorth;
+    return false;
 }
 
 // ---- New-file dialog -------------------------------------------------------------------------
 
-constexpr int kClassList = 1008;
-constexpr int kUsgsBox = 1011;
-constexpr int kUseGeoDataBox = 1034;
-constexpr int kReadForceBox = 1026;
+constexpr int kClassList = dlg::newFile::kClassList;
+constexpr int kUsgsBox = dlg::newFile::kUsgs;
+constexpr int kUseGeoDataBox = dlg::newFile::kUseGeoData;
+constexpr int kReadForceBox = dlg::newFile::kReadForce;
 
 // Fill modes of the four random fill buttons.
 std::optional<std::int32_t> randomFillMode(int button) {
     switch (button) {
-    case 1004: return -5;   // Random Forest
-    case 1005: return -2;   // Random Fields
-    case 1006: return -3;   // Random Plains
-    case 1007: return -4;   // Random desert
+    case dlg::newFile::kRandomForest: return -5;
+    case dlg::newFile::kRandomFields: return -2;
+    case dlg::newFile::kRandomPlains: return -3;
+    case dlg::newFile::kRandomDesert: return -4;
     default: return std::nullopt;
     }
 }
 
 // ---- Characteristics dialog ------------------------------------------------------------------
-
-constexpr int kCityList = 1008;
-constexpr int kWoodList = 1020;
-constexpr int kHeightList = 1042;
 
 constexpr std::array<const char*, 9> kConstantEntries = {
     "0.08 extremely dense", "0.09 very dense", "0.10 dense",       "0.11 bit dense",        "0.12 normal",
@@ -97,11 +70,16 @@ struct PalmRadio {
 };
 // From top to bottom as the dialog shows them.
 constexpr std::array<PalmRadio, 15> kPalmRadios = {{
-    {1056, 51.0f}, {1055, 50.0f}, {1021, 49.0f}, {1026, 48.0f}, {1022, 47.0f}, {1027, 46.0f}, {1023, 45.0f},
-    {1028, 44.0f}, {1024, 43.0f}, {1029, 42.0f}, {1025, 41.0f}, {1030, 40.0f}, {1031, 39.0f}, {1032, 38.0f},
-    {1033, 37.0f},
+    {dlg::characteristics::kPalmsUpTo51, 51.0f}, {dlg::characteristics::kPalmsUpTo50, 50.0f},
+    {dlg::characteristics::kPalmsUpTo49, 49.0f}, {dlg::characteristics::kPalmsUpTo48, 48.0f},
+    {dlg::characteristics::kPalmsUpTo47, 47.0f}, {dlg::characteristics::kPalmsUpTo46, 46.0f},
+    {dlg::characteristics::kPalmsUpTo45, 45.0f}, {dlg::characteristics::kPalmsUpTo44, 44.0f},
+    {dlg::characteristics::kPalmsUpTo43, 43.0f}, {dlg::characteristics::kPalmsUpTo42, 42.0f},
+    {dlg::characteristics::kPalmsUpTo41, 41.0f}, {dlg::characteristics::kPalmsUpTo40, 40.0f},
+    {dlg::characteristics::kPalmsUpTo39, 39.0f}, {dlg::characteristics::kPalmsUpTo38, 38.0f},
+    {dlg::characteristics::kPalmsUpTo37, 37.0f},
 }};
-constexpr int kDefaultPalmRadio = 1023;
+constexpr int kDefaultPalmRadio = dlg::characteristics::kPalmsUpTo45;
 
 template <std::size_t N>
 std::vector<std::string> listLines(const std::array<const char*, N>& entries) {
@@ -120,14 +98,15 @@ float listNumber(const ControlValues& values, int listId, std::size_t width, con
 
 // Runs the dialog; false on Cancel. Nothing is stored unless every number reads.
 bool runCharacteristicsDialog(Program& program) {
+    using namespace dlg::characteristics;
     ControlValues values;
     values[kCityList].lines = listLines(kConstantEntries);
     values[kWoodList].lines = listLines(kConstantEntries);
     values[kHeightList].lines = listLines(kHeightEntries);
     for (const PalmRadio& radio : kPalmRadios) values[radio.id].checked = radio.id == kDefaultPalmRadio;
-    for (int box : {1009, 1010, 1011, 1012}) values[box].checked = false;
+    for (int box : {kGreatLakes, kCoastUsgsOnly, kRedRocks, kMeadowTypeGrass}) values[box].checked = false;
 
-    if (program.dialogs.run(kCharacteristicsDialog, values) != platform::kIdOk) return false;
+    if (program.dialogs.run(kId, values) != platform::kIdOk) return false;
 
     const float city = listNumber(values, kCityList, 4, "City constant");
     const float wood = listNumber(values, kWoodList, 4, "Wood constant");
@@ -143,10 +122,10 @@ bool runCharacteristicsDialog(Program& program) {
             ch.palmLimit = radio.limit;
             break;
         }
-    ch.greatLakes = values[1009].checked;
-    ch.coastUsgsOnly = values[1010].checked;
-    ch.redRocks = values[1011].checked;
-    ch.meadowTypeGrass = values[1012].checked;
+    ch.greatLakes = values[kGreatLakes].checked;
+    ch.coastUsgsOnly = values[kCoastUsgsOnly].checked;
+    ch.redRocks = values[kRedRocks].checked;
+    ch.meadowTypeGrass = values[kMeadowTypeGrass].checked;
     return true;
 }
 
@@ -206,7 +185,7 @@ void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& 
     values[kReadForceBox].checked = false;
     values[kUseGeoDataBox].checked = program.useGeoData;
 
-    const int button = program.dialogs.run(kNewFileDialog, values);
+    const int button = program.dialogs.run(dlg::newFile::kId, values);
     if (button == platform::kIdCancel) {
         fillMode = kCancelledFillMode;
         return;

@@ -8,32 +8,35 @@
 #include "common/fields.h"
 #include "common/text_file.h"
 #include "generator/landcover.h"
+#include "resources/dialog_ids.h"
 #include "tile/tile_model.h"
 
 namespace bm {
 
+namespace box = resources::dlg::newFile;
+
 const std::array<SourceFile, 21> kSourceFiles = {{
-    {1010, "Textenc.dat", "Reading Encarta Text"},
-    {1009, "Text.dat", "Reading Text"},
-    {1012, "Textbw.dat", "Reading Textbw"},
-    {1013, "Textbays.dat", "Reading Textbays"},
-    {1014, "Textbayw.dat", "Reading Textbayw"},
-    {1015, "TextNord.dat", "Reading TextNord"},
-    {1016, "Textnrws.dat", "Reading Textnrws"},
-    {1028, "TextSH.dat", "Reading TextSH"},
-    {1029, "TextOst.dat", "Reading TextOst"},
-    {1035, "TextIber.dat", "Reading TextIber"},
-    {1036, "TextFrance.dat", "Reading TextFrance"},
-    {1038, "TextGB.dat", "Reading TextGB"},
-    {1039, "TextIt.dat", "Reading TextIt"},
-    {1040, "TextAfr.dat", "Reading TextAfr"},
-    {1043, "TextMe.dat", "Reading TextMe"},
-    {1044, "TextEuro.dat", "Reading TextEuro"},
-    {1047, "TextUSAw.dat", "Reading TextUSAw"},
-    {1045, "TextUsae.dat", "Reading TextUSAe"},
-    {1046, "TextUSAc.dat", "Reading TextUSAc"},
-    {1054, "gusgs2_0ll.img", "Reading LL"},
-    {1037, "Veg.txt", "Reading Vegetation"},
+    {box::kReadenc, "Textenc.dat", "Reading Encarta Text"},
+    {box::kReadText, "Text.dat", "Reading Text"},
+    {box::kTextBw, "Textbw.dat", "Reading Textbw"},
+    {box::kTextBayS, "Textbays.dat", "Reading Textbays"},
+    {box::kTextBayW, "Textbayw.dat", "Reading Textbayw"},
+    {box::kTextNord, "TextNord.dat", "Reading TextNord"},
+    {box::kTextNrws, "Textnrws.dat", "Reading Textnrws"},
+    {box::kTextSh, "TextSH.dat", "Reading TextSH"},
+    {box::kTextOst, "TextOst.dat", "Reading TextOst"},
+    {box::kTextIber, "TextIber.dat", "Reading TextIber"},
+    {box::kTextFrance, "TextFrance.dat", "Reading TextFrance"},
+    {box::kTextGb, "TextGB.dat", "Reading TextGB"},
+    {box::kTextIt, "TextIt.dat", "Reading TextIt"},
+    {box::kTextAfr, "TextAfr.dat", "Reading TextAfr"},
+    {box::kTextMe, "TextMe.dat", "Reading TextMe"},
+    {box::kTextEurO, "TextEuro.dat", "Reading TextEuro"},
+    {box::kTextUsaW, "TextUSAw.dat", "Reading TextUSAw"},
+    {box::kTextUsaE, "TextUsae.dat", "Reading TextUSAe"},
+    {box::kTextUsaC, "TextUSAc.dat", "Reading TextUSAc"},
+    {box::kUsgsll, "gusgs2_0ll.img", "Reading LL"},
+    {box::kVegTxt, "Veg.txt", "Reading Vegetation"},
 }};
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "common/error.h"
-#include "mapview/commands.h"
+#include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
 #include "tile/tile_files.h"
@@ -12,9 +12,7 @@ namespace bm {
 
 namespace {
 
-constexpr int kImportDialog = 115;
-constexpr int kSettingsNotice = 116;
-constexpr int kIdStoreInHistory = 1009;
+namespace dlg = resources::dlg;
 constexpr int kImportableClasses = 150;
 
 // Pixel (column - 1, row - 1) shows square (column, row) only at one pixel per square on the
@@ -22,7 +20,7 @@ constexpr int kImportableClasses = 150;
 bool mapIsOnePixelPerSquare(Program& program) {
     if (program.view.squareSize == 1 && program.view.zoom == 0.0f) return true;
     platform::ControlValues values;
-    program.dialogs.run(kSettingsNotice, values);
+    program.dialogs.run(dlg::bitmapSettings::kId, values);
     return false;
 }
 
@@ -56,9 +54,9 @@ void IMP(Program& program) {
     if (!mapIsOnePixelPerSquare(program)) return;
     if (noTileName(program, "Import Image", "nothing changed")) return;
     platform::ControlValues values;
-    values[kIdStoreInHistory].checked = false;
-    if (program.dialogs.run(kImportDialog, values) != platform::kIdOk) return;
-    const bool storeInHistory = values[kIdStoreInHistory].checked;
+    values[dlg::importBitmap::kStoreInHistory].checked = false;
+    if (program.dialogs.run(dlg::importBitmap::kId, values) != dlg::importBitmap::kApply) return;
+    const bool storeInHistory = values[dlg::importBitmap::kStoreInHistory].checked;
 
     platform::Canvas& canvas = program.window.canvas();
     const std::string name = mapBitmapName(program);

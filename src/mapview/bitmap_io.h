@@ -1,5 +1,5 @@
-// Action > Export Image and Import Image (EXP and IMP, declared in mapview/commands.h): the map
-// at one pixel per square saved as the tile's map bitmap and read back as classes.
+// Action > Export Image and Import Image: the map at one pixel per square saved as the tile's
+// map bitmap and read back as classes.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,12 @@ namespace bm {
 // Map and legend at one pixel per square: 256 + 20 columns, 256 rows.
 inline constexpr int kMapBitmapWidth = 276;
 inline constexpr int kMapBitmapHeight = 256;
+
+// Both ask for one pixel per square on the whole map first. Export saves the canvas as it stands
+// (a grid that holds the tile only); Import sets the squares of known colours, logged when asked.
+// A bitmap that can't be saved or loaded throws bm::Error naming the file.
+void EXP(Program& program);
+void IMP(Program& program);
 
 // Tile name + ".BMP".
 std::string mapBitmapName(const Program& program);

@@ -5,8 +5,9 @@
 
 namespace bm {
 
-inline constexpr int kGlobalChangeDialog = 110;
-
-// GLOBC(program) is declared with the other menu commands in mapview/commands.h.
+// Action > Global change. Throws bm::Error, before any square changes, when a class typed is not a
+// whole number, or when logging is asked for and the to-class does not fit the edit log's record or
+// the log cannot be written.
+void GLOBC(Program& program);
 
 }  // namespace bm

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "common/fields.h"
-#include "mapview/commands.h"
 #include "mapview/guarded.h"
 #include "mapview/typed_number.h"
+#include "resources/dialog_ids.h"
 
 namespace bm {
 
 namespace {
+
+namespace ids = resources::dlg::layers;
 
 struct LayerBox {
     int id;
@@ -20,16 +22,14 @@ struct LayerBox {
 
 // In the order the boxes are read.
 constexpr std::array<LayerBox, 6> kLayerBoxes = {{
-    {1002, kElevationLayer, "Altitude"},
-    {1003, kVegetationLayer, "Vegetation"},
-    {1027, kForestLayer, "Forest"},
-    {1049, kCityLayer, "City"},
-    {1050, kWaterLayer, "Water"},
-    {1051, kLandLayer, "Land"},
+    {ids::kAltitude, kElevationLayer, "Altitude"},
+    {ids::kVegetation, kVegetationLayer, "Vegetation"},
+    {ids::kForest, kForestLayer, "Forest"},
+    {ids::kCity, kCityLayer, "City"},
+    {ids::kWater, kWaterLayer, "Water"},
+    {ids::kLand, kLandLayer, "Land"},
 }};
 
-constexpr int kColumnBox = 1000;
-constexpr int kRowBox = 1001;
 constexpr int kBoxWidth = 6;
 constexpr std::size_t kReadWidth = 11;   // room for every 32-bit value
 
@@ -44,10 +44,10 @@ std::string shownInFull(std::int32_t value) {
 void EDITKIT(Program& program, std::int32_t column, std::int32_t row, int /*keys*/) {
     if (!inGrid(column, row)) return;
     platform::ControlValues values;
-    values[kColumnBox].text = formatInt(column, kBoxWidth);
-    values[kRowBox].text = formatInt(row, kBoxWidth);
+    values[ids::kColumn].text = formatInt(column, kBoxWidth);
+    values[ids::kRow].text = formatInt(row, kBoxWidth);
     for (const auto& box : kLayerBoxes) values[box.id].text = shownInFull(program.layers.at(box.layer, column, row));
-    if (program.dialogs.run(kLayerDialog, values) != platform::kIdOk) return;
+    if (program.dialogs.run(ids::kId, values) != platform::kIdOk) return;
 
     runGuarded(program, [&] {
         // Every box is read before any is stored: one bad box leaves the square as it was.

@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "common/fields.h"
-#include "mapview/commands.h"
 #include "mapview/draw.h"
 #include "mapview/guarded.h"
+#include "mapview/layer_edit.h"
+#include "mapview/rect_edit.h"
+#include "mapview/square_edit.h"
 #include "tile/angle_text.h"
 #include "tile/tile_model.h"
 

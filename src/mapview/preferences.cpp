@@ -1,49 +1,44 @@
-// Help > Preferences: square size, overlay switch and file, start tile default.
+#include "mapview/preferences.h"
+
 #include <array>
 #include <utility>
 
 #include "common/error.h"
 #include "common/fields.h"
-#include "mapview/commands.h"
 #include "mapview/draw.h"
 #include "mapview/mouse.h"
 #include "mapview/settings.h"
 #include "mapview/startup.h"
+#include "resources/dialog_ids.h"
 
 namespace bm {
 
 namespace {
 
-constexpr int kDialogPreferences = 109;
-constexpr int kIdSet = 1;
-constexpr int kIdOverlayName = 1000;
-constexpr int kIdMakeStartDefault = 1009;
-constexpr int kIdOverlayOn = 1010;
+namespace ids = resources::dlg::preferences;
 
 // Radio button id and the square size it stands for.
 constexpr std::array<std::pair<int, std::int32_t>, 6> kSizeButtons = {
-    {{1021, 1}, {1022, 2}, {1023, 3}, {1024, 4}, {1025, 6}, {1026, 16}}};
-
-constexpr std::size_t kNameWidth = 120;
+    {{ids::kSize1, 1}, {ids::kSize2, 2}, {ids::kSize3, 3}, {ids::kSize4, 4}, {ids::kSize6, 6}, {ids::kSatellite, 16}}};
 
 }  // namespace
 
 void PREFER(Program& program) {
     platform::ControlValues values;
-    values[kIdMakeStartDefault].checked = true;
-    values[kIdOverlayOn].checked = program.settings.overlayOn;
-    values[kIdOverlayName].text = program.settings.overlayFileName;
+    values[ids::kMakeStartDefault].checked = true;
+    values[ids::kOverlayOn].checked = program.settings.overlayOn;
+    values[ids::kOverlayName].text = program.settings.overlayFileName;
     for (const auto& [id, size] : kSizeButtons) values[id].checked = size == program.view.squareSize;
-    if (program.dialogs.run(kDialogPreferences, values) != kIdSet) return;
+    if (program.dialogs.run(ids::kId, values) != ids::kSet) return;
 
     std::int32_t squareSize = program.view.squareSize;
     for (const auto& [id, size] : kSizeButtons)
         if (values[id].checked) squareSize = size;
     const bool sizeChanged = squareSize != program.view.squareSize;
-    const bool makeStartDefault = values[kIdMakeStartDefault].checked;
-    const bool overlayOn = values[kIdOverlayOn].checked;
-    const std::string overlayName =
-        overlayOn ? trimRight(fitWidth(values[kIdOverlayName].text, kNameWidth)) : program.settings.overlayFileName;
+    const bool makeStartDefault = values[ids::kMakeStartDefault].checked;
+    const bool overlayOn = values[ids::kOverlayOn].checked;
+    const std::string overlayName = overlayOn ? trimRight(fitWidth(values[ids::kOverlayName].text, kOverlayNameWidth))
+                                              : program.settings.overlayFileName;
 
     // The file is saved first: if it can't be, nothing has changed yet.
     if (program.frame.north < 100.0f) writeSettings(program, makeStartDefault, squareSize, overlayName);

@@ -6,17 +6,17 @@
 
 #include "common/fields.h"
 #include "generator/class_rules.h"
-#include "mapview/commands.h"
 #include "mapview/guarded.h"
 #include "mapview/square_edit.h"
 #include "mapview/typed_number.h"
+#include "resources/dialog_ids.h"
 #include "tile/edit_log.h"
 
 namespace bm {
 
 namespace {
 
-constexpr int kFromClassBox = 1000;
+namespace ids = resources::dlg::rectangle;
 
 struct Rect {
     int x1, y1, x2, y2;
@@ -31,10 +31,10 @@ Rect sortCorners(EditState& e) {
 
 ClassRule ruleFor(int button) {
     switch (button) {
-        case kRandomFields: return ACKER;
-        case kRandomPlains: return PLAIN;
-        case kRandomDesert: return DESERT;
-        case kRandomForest: return WOOD;
+        case ids::kRandomFields: return ACKER;
+        case ids::kRandomPlains: return PLAIN;
+        case ids::kRandomDesert: return DESERT;
+        case ids::kRandomForest: return WOOD;
         default: return nullptr;
     }
 }
@@ -85,16 +85,16 @@ void CHRECT(Program& program, RandomStream& random) {
     program.debugText(formatInt(c, 12));
 
     platform::ControlValues values;
-    values[kFromClassBox].text = formatInt(c, 3);
-    const int button = program.dialogs.run(kRectangleDialog, values);
+    values[ids::kFromClass].text = formatInt(c, 3);
+    const int button = program.dialogs.run(ids::kId, values);
     if (button == platform::kIdCancel) {
         e.corner1Column = e.corner1Row = e.corner2Column = e.corner2Row = 0;
         return;
     }
     runGuarded(program, [&] {
-        const std::int32_t from = typedWholeNumber(values, kFromClassBox, 6, "Only change from:");
-        if (button == kChangeAll || button == kOnlyChangeFrom) {
-            if (!changeClass(program, r, from, button == kOnlyChangeFrom)) return;
+        const std::int32_t from = typedWholeNumber(values, ids::kFromClass, 6, "Only change from:");
+        if (button == ids::kChangeAll || button == ids::kOnlyChangeFrom) {
+            if (!changeClass(program, r, from, button == ids::kOnlyChangeFrom)) return;
         } else if (ClassRule rule = ruleFor(button)) {
             randomFill(program, r, rule, random);
         } else {

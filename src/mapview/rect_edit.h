@@ -9,18 +9,9 @@
 
 namespace bm {
 
-inline constexpr int kRectangleDialog = 113;
-
-// Rectangle dialog buttons.
-inline constexpr int kChangeAll = 1;
-inline constexpr int kOnlyChangeFrom = 1004;
-inline constexpr int kRandomFields = 1005;
-inline constexpr int kRandomPlains = 1006;
-inline constexpr int kRandomDesert = 1007;
-inline constexpr int kRandomForest = 1008;
-
-// Corner collection (declared with the other mouse editors in mapview/commands.h):
-// LEFTC(program, column, row).
+// Corner collection on a Shift+left click (squares outside 1..256 are ignored): the first click
+// stores one corner, the second the other and runs CHRECT.
+void LEFTC(Program& program, std::int32_t column, std::int32_t row);
 
 // Rectangle change on the stored corners; the random fills draw from `random`. Errors (an
 // unreadable from-class, an edit log that cannot be written) are reported, nothing is changed.

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "common/fields.h"
-#include "mapview/commands.h"
 #include "mapview/typed_number.h"
+#include "resources/dialog_ids.h"
 
 namespace bm {
 
@@ -21,7 +21,7 @@ constexpr std::array<RemapRule, 23> kDryerPlains = {
 constexpr std::array<RemapRule, 4> kNoPalms = {{{28, 25}, {29, 90}, {36, 31}, {32, 72}}};
 constexpr std::array<RemapRule, 1> kTransparentSea = {{{0, kTransparentClass}}};
 
-constexpr int kHeightBox = 1000;
+namespace heightDialog = resources::dlg::transparentHeight;
 constexpr int kHeightWidth = 5;
 
 void applyRules(ClassGrid& grid, int column, int row, std::span<const RemapRule> rules) {
@@ -61,9 +61,9 @@ void TRANSSEA(Program& program) { remapAll(program, kTransparentSea); }
 
 void TRANSMOUNT(Program& program, RandomStream& random) {
     platform::ControlValues values;
-    values[kHeightBox].text = formatInt(program.edit.transparentHeight, kHeightWidth);
-    if (program.dialogs.run(kTransparentHeightDialog, values) == platform::kIdCancel) return;
-    const std::int32_t height = typedWholeNumber(values, kHeightBox, kHeightWidth, "Transparent height");
+    values[heightDialog::kHeight].text = formatInt(program.edit.transparentHeight, kHeightWidth);
+    if (program.dialogs.run(heightDialog::kId, values) == platform::kIdCancel) return;
+    const std::int32_t height = typedWholeNumber(values, heightDialog::kHeight, kHeightWidth, "Transparent height");
     program.edit.transparentHeight = height;
 
     // The height is a float widened to double; the threshold is cut toward zero, so with 2000 an

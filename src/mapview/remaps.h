@@ -9,7 +9,6 @@
 
 namespace bm {
 
-inline constexpr int kTransparentHeightDialog = 119;
 inline constexpr std::int32_t kTransparentClass = 254;
 
 // One substitution: a square of class `from` becomes `to`. A list is applied to a square rule by
@@ -23,13 +22,29 @@ struct RemapRule {
 // the squares whose number is below 0.25; then repaints. Exactly 65,536 draws.
 void randomRemap(Program& program, RandomStream& random, std::span<const RemapRule> rules);
 
-// The random remaps and Transparent Mountains with the stream to draw from; the menu commands
-// (mapview/commands.h) draw from the program's stream.
+// The random remaps: randomRemap with the command's list, so about a quarter of the squares,
+// chosen by chance, move along it.
+// "More US like cities": city squares take the US style city classes.
 void MOUS(Program& program, RandomStream& random);
+// "Europe cities": city squares take the European city classes (not the inverse of MOUS).
 void LESSUS(Program& program, RandomStream& random);
+// "Dryer plains": grass, plains, bush and field squares take drier classes.
 void DRYER(Program& program, RandomStream& random);
+// "Greener plains": plains, bush and desert squares take greener classes.
 void WETER(Program& program, RandomStream& random);
-// Throws bm::Error, before anything changes, when the height typed is not a whole number.
+// Transparent Mountains: squares above the transparent height, give or take 200 m drawn per
+// square, become transparent. Throws bm::Error, before anything changes, when the height typed
+// is not a whole number.
 void TRANSMOUNT(Program& program, RandomStream& random);
+
+// The Action menu commands: the ones above drawing from the program's stream, then No palms (the
+// palm classes become their palmless kin) and Transparent Sea (water becomes transparent).
+void MOUS(Program& program);
+void LESSUS(Program& program);
+void DRYER(Program& program);
+void WETER(Program& program);
+void TRANSMOUNT(Program& program);
+void NOPALM(Program& program);
+void TRANSSEA(Program& program);
 
 }  // namespace bm

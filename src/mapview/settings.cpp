@@ -15,7 +15,6 @@ namespace bm {
 namespace {
 
 constexpr std::size_t kSettingsRecords = 6;
-constexpr std::size_t kNameWidth = 120;   // also the widest record read
 constexpr std::size_t kOverlayLineWidth = 80;
 
 // Columns 5-9 (integers) or 5-13 (decimals) of a record; the first four are not checked.
@@ -57,7 +56,7 @@ void applySettingsLines(Program& program, const std::vector<std::string>& lines)
     // The map cannot be built with other sizes: keep the default rather than fail later.
     if (*size >= kMinSquareSize && *size <= kMaxSquareSize) program.view.squareSize = *size;
     if (next >= lines.size()) return;
-    program.settings.overlayFileName = trimRight(fitWidth(lines[next], kNameWidth));
+    program.settings.overlayFileName = trimRight(fitWidth(lines[next], kOverlayNameWidth));
 }
 
 }  // namespace
@@ -67,7 +66,8 @@ void readSettings(Program& program) {
         std::ifstream in = openForReading(kSettingsFile);
         std::vector<std::string> lines;
         while (lines.size() < kSettingsRecords) {
-            auto line = readTextLine(in, kNameWidth);
+            // The name is the widest record.
+            auto line = readTextLine(in, kOverlayNameWidth);
             if (!line) break;
             lines.push_back(std::move(*line));
         }

@@ -1,6 +1,7 @@
 // The settings file Brindlemoor.ini and the scenery overlay file load.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "tile/program.h"
@@ -9,6 +10,8 @@ namespace bm {
 
 inline constexpr const char* kSettingsFile = "Brindlemoor.ini";
 inline constexpr int kMaxOverlayLines = 399999;
+// Columns of the overlay file name, in the settings file and in the preferences.
+inline constexpr std::size_t kOverlayNameWidth = 120;
 // Square sizes the map can be built with; a settings value outside keeps the default.
 inline constexpr int kMinSquareSize = 1;
 inline constexpr int kMaxSquareSize = 64;

@@ -1,28 +1,27 @@
 #include "mapview/square_edit.h"
 
 #include "common/fields.h"
-#include "mapview/commands.h"
 #include "mapview/guarded.h"
+#include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
 
 namespace bm {
 
 namespace {
-constexpr int kCurrentClassBox = 1000;
-constexpr int kClassList = 1008;
+namespace ids = resources::dlg::classPick;
 }  // namespace
 
 void CLASSPICK(Program& program, std::int32_t& cls) {
     platform::ControlValues values;
-    values[kCurrentClassBox].text = formatInt(cls, 4);
-    values[kClassList].lines.assign(kClassDescriptions.begin(), kClassDescriptions.end());
-    if (program.dialogs.run(kClassPickDialog, values) == platform::kIdCancel) {
+    values[ids::kCurrentClass].text = formatInt(cls, 4);
+    values[ids::kClassList].lines.assign(kClassDescriptions.begin(), kClassDescriptions.end());
+    if (program.dialogs.run(ids::kId, values) == platform::kIdCancel) {
         cls = kNoClass;
         return;
     }
     // Every catalogue line starts with its three-digit class number; no line chosen reads blank.
-    const std::string head = fitWidth(values[kClassList].chosen, 3);
+    const std::string head = fitWidth(values[ids::kClassList].chosen, 3);
     if (trimRight(head).empty()) return;
     if (auto chosen = parseInt(head)) cls = *chosen;
 }

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "common/fields.h"
-#include "mapview/commands.h"
+#include "resources/dialog_ids.h"
 
 namespace bm {
 
 namespace {
-constexpr int kStatisticsList = 1008;
+namespace ids = resources::dlg::statistics;
 }  // namespace
 
 std::vector<std::string> statisticLines(const ClassGrid& grid) {
@@ -23,8 +23,8 @@ std::vector<std::string> statisticLines(const ClassGrid& grid) {
 
 void STATISTIC(Program& program) {
     platform::ControlValues values;
-    values[kStatisticsList].lines = statisticLines(program.grid);
-    program.dialogs.run(kStatisticsDialog, values);
+    values[ids::kList].lines = statisticLines(program.grid);
+    program.dialogs.run(ids::kId, values);
 }
 
 }  // namespace bm

@@ -8,12 +8,11 @@
 
 namespace bm {
 
-inline constexpr int kStatisticsDialog = 112;
-
 // One 18-character line per occurring class, in class order: count in 5 columns, " x class:",
 // the class in 4 columns. The sorted list box shows them by ascending count.
 std::vector<std::string> statisticLines(const ClassGrid& grid);
 
-// STATISTIC(program) is declared with the other menu commands in mapview/commands.h.
+// Action > Statistic: the lines in the statistics dialog.
+void STATISTIC(Program& program);
 
 }  // namespace bm

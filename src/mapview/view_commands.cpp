@@ -1,5 +1,5 @@
-// Zoom State menu and File > Close.
-#include "mapview/commands.h"
+#include "mapview/view_commands.h"
+
 #include "mapview/draw.h"
 #include "tile/file_menu.h"
 
@@ -18,7 +18,6 @@ void ZOOM2(Program& program) { zoomTo(program, 2.0f); }
 void ZOOM3(Program& program) { zoomTo(program, 3.0f); }
 void ZOOM4(Program& program) { zoomTo(program, 4.0f); }
 
-// Unloads the tile without a question; the picture and the title stay until the next repaint.
 void CLOSE0(Program& program) {
     program.frame.north = kNoTileNorth;
     program.gridTileName.clear();

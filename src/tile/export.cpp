@@ -5,17 +5,14 @@
 #include <string>
 
 #include "common/save_file.h"
+#include "resources/dialog_ids.h"
 #include "tile/tile_files.h"
 
 namespace bm {
 
 namespace {
 
-constexpr int kCoastDialog = 111;
-constexpr int kIdBand0 = 1021;
-constexpr int kIdBand1 = 1022;
-constexpr int kIdBand2 = 1023;
-constexpr int kIdTransparentCoasts = 1009;
+namespace coast = resources::dlg::coast;
 
 constexpr std::uint8_t kWater = 0;
 constexpr std::uint8_t kTransparent = 254;
@@ -27,16 +24,16 @@ struct CoastChoice {
 
 CoastChoice askCoastBand(Program& program) {
     platform::ControlValues values;
-    values[kIdBand0].checked = true;
-    values[kIdBand1].checked = false;
-    values[kIdBand2].checked = false;
-    values[kIdTransparentCoasts].checked = false;
+    values[coast::kBand0].checked = true;
+    values[coast::kBand1].checked = false;
+    values[coast::kBand2].checked = false;
+    values[coast::kTransparentCoasts].checked = false;
     // The dialog has no Cancel: however it was closed, its controls decide.
-    program.dialogs.run(kCoastDialog, values);
+    program.dialogs.run(coast::kId, values);
     CoastChoice choice;
-    if (values[kIdBand1].checked) choice.bandWidth = 1;
-    else if (values[kIdBand2].checked) choice.bandWidth = 2;
-    choice.transparentIsSea = values[kIdTransparentCoasts].checked;
+    if (values[coast::kBand1].checked) choice.bandWidth = 1;
+    else if (values[coast::kBand2].checked) choice.bandWidth = 2;
+    choice.transparentIsSea = values[coast::kTransparentCoasts].checked;
     return choice;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/fields.h"
+#include "resources/dialog_ids.h"
 #include "tile/angle_text.h"
 #include "tile/tile_model.h"
 
@@ -14,11 +15,8 @@ namespace bm {
 
 namespace {
 
-constexpr int kCoordinatesDialog = 118;
-constexpr int kLocationDialog = 120;
-constexpr int kIdFirstText = 1000;    // latitude; in the location dialog the tile name
-constexpr int kIdSecondText = 1001;   // longitude; in the location dialog the square column
-constexpr int kIdSquareRow = 1002;
+namespace coordinates = resources::dlg::coordinates;
+namespace location = resources::dlg::location;
 
 constexpr double kTileWidth = 3.75;
 constexpr double kTileHeight = 2.8125;
@@ -64,17 +62,17 @@ std::string squareText(std::int32_t square) { return formatInt(square, 4) + "   
 
 void GOCO(Program& program) {
     platform::ControlValues query;
-    query[kIdFirstText].text = "";
-    query[kIdSecondText].text = "";
-    if (program.dialogs.run(kCoordinatesDialog, query) == platform::kIdCancel) return;
+    query[coordinates::kLatitude].text = "";
+    query[coordinates::kLongitude].text = "";
+    if (program.dialogs.run(coordinates::kId, query) == platform::kIdCancel) return;
 
-    const auto latitudeText = angleTextOf(query[kIdFirstText].text, 'N', 'S');
+    const auto latitudeText = angleTextOf(query[coordinates::kLatitude].text, 'N', 'S');
     if (!latitudeText) {
         program.debugText("Latitude coordinates cannot be read");
         program.window.mapLine("");
         return;
     }
-    const auto longitudeText = angleTextOf(query[kIdSecondText].text, 'E', 'W');
+    const auto longitudeText = angleTextOf(query[coordinates::kLongitude].text, 'E', 'W');
     if (!longitudeText) {
         program.debugText("Longitude coordinates cannot be read");
         program.window.mapLine("");
@@ -95,11 +93,11 @@ void GOCO(Program& program) {
     std::string name = tileNameFor(tileColumn, tileRow);
     if (tileRow > 99 || tileRow < -99) name.replace(6, 2, "**");   // only for positions far off the globe
 
-    platform::ControlValues location;
-    location[kIdFirstText].text = name;
-    location[kIdSecondText].text = squareText(squareFromWestEdge(longitude / kTileWidth - v, east));
-    location[kIdSquareRow].text = squareText(squareFromNorthEdge(latitude / kTileHeight - t, north));
-    program.dialogs.run(kLocationDialog, location);
+    platform::ControlValues shown;
+    shown[location::kFileName].text = name;
+    shown[location::kColumn].text = squareText(squareFromWestEdge(longitude / kTileWidth - v, east));
+    shown[location::kRow].text = squareText(squareFromNorthEdge(latitude / kTileHeight - t, north));
+    program.dialogs.run(location::kId, shown);
 }
 
 }  // namespace bm

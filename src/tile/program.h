@@ -128,7 +128,7 @@ struct EditState {
     bool editLogNoTileNoted = false;       // "no tile name" said once in the Debug window
     // Rectangle corners (0 = not set).
     std::int32_t corner1Column = 0, corner1Row = 0, corner2Column = 0, corner2Row = 0;
-    bool appendToFrc = false;              // global change: "Append to frc" as last confirmed
+    bool globalChangeLogsEdits = false;    // global change: "Append to frc" as last confirmed
     std::int32_t transparentHeight = 2000; // Transparent Mountains: metres, as last confirmed
 };
 

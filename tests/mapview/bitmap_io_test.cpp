@@ -8,7 +8,6 @@
 
 #include "common/error.h"
 #include "mapview/bitmap_io.h"
-#include "mapview/commands.h"
 #include "mapview/draw.h"
 #include "support/child_process.h"
 #include "support/fixture.h"

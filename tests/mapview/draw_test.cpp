@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "mapview/commands.h"
 #include "mapview/draw.h"
 #include "mapview/startup.h"
+#include "mapview/view_commands.h"
 #include "support/fixture.h"
 #include "tile/class_catalogue.h"
 

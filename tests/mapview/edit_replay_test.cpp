@@ -1,11 +1,15 @@
 // The edit log written by the editors, replayed onto the grid they started from.
 #include <gtest/gtest.h>
 
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
+#include "mapview/global_change.h"
 #include "mapview/rect_edit.h"
+#include "mapview/square_edit.h"
+#include "resources/dialog_ids.h"
 
 namespace {
+
+namespace rect = resources::dlg::rectangle;
 
 struct ReplayEnv : bmtest::EditEnv {
     bm::ClassGrid before;
@@ -19,11 +23,11 @@ struct ReplayEnv : bmtest::EditEnv {
         pick(101);
         bm::CHTEX(p(), 3 + offset, 4, 1);
         bm::CHTEX(p(), 5 + offset, 4, 9);
-        dialogs.answer(bm::kChangeAll);
+        dialogs.answer(rect::kChangeAll);
         pick(13);
         bm::LEFTC(p(), 30 + offset, 40);
         bm::LEFTC(p(), 20 + offset, 35);
-        dialogs.answer(bm::kOnlyChangeFrom, {{1000, "  9"}});
+        dialogs.answer(rect::kOnlyChangeFrom, {{1000, "  9"}});
         pick(45);
         bm::LEFTC(p(), 1, 1);
         bm::LEFTC(p(), 60, 60);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
 #include "mapview/statistics.h"
+#include "resources/dialog_ids.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(GlobalChange, ChangesEverySquareOfTheClassWithOrWithoutTheLog) {
         EXPECT_EQ(env.p().grid.at(3, 200), c.cls);
         EXPECT_EQ(env.p().grid.at(1, 1), 0);
         EXPECT_EQ(env.repaints, 1);
-        EXPECT_EQ(env.p().edit.appendToFrc, c.append);
+        EXPECT_EQ(env.p().edit.globalChangeLogsEdits, c.append);
         if (c.append) {
             EXPECT_EQ(env.log(), (std::vector<EditRecord>{{2, 9, c.recorded}, {3, 1, c.recorded}, {3, 200, c.recorded}}));
         } else {
@@ -60,19 +60,19 @@ TEST(GlobalChange, PresetsAndTheAppendState) {
 
     env.dialogs.answer(platform::kIdCancel, {}, {{1009, false}});
     bm::GLOBC(env.p());
-    EXPECT_TRUE(env.p().edit.appendToFrc);   // Cancel keeps the state
+    EXPECT_TRUE(env.p().edit.globalChangeLogsEdits);   // Cancel keeps the state
     EXPECT_EQ(env.repaints, 1);
 
     env.change("  9", "  9", false);
     ASSERT_EQ(env.dialogsOpened(), 3);
     for (const auto& [id, shown] : env.dialogs.opened) {
-        EXPECT_EQ(id, bm::kGlobalChangeDialog);
+        EXPECT_EQ(id, resources::dlg::globalChange::kId);
         EXPECT_EQ(shown.at(1000).text, "  0");
         EXPECT_EQ(shown.at(1001).text, "  0");
     }
     EXPECT_TRUE(env.dialogs.opened[1].second.at(1009).checked);
     EXPECT_TRUE(env.dialogs.opened[2].second.at(1009).checked);
-    EXPECT_FALSE(env.p().edit.appendToFrc);
+    EXPECT_FALSE(env.p().edit.globalChangeLogsEdits);
 }
 
 TEST(GlobalChange, AFromClassOutsideTheGridClassesStillOpensTheLogAndRepaints) {
@@ -102,7 +102,7 @@ TEST(GlobalChange, RefusesWhatItCannotReadOrLogBeforeChangingAnything) {
             EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
         }
         EXPECT_EQ(env.p().grid.at(2, 9), 45);
-        EXPECT_FALSE(env.p().edit.appendToFrc);
+        EXPECT_FALSE(env.p().edit.globalChangeLogsEdits);
         EXPECT_FALSE(std::filesystem::exists("VMR03N18.frc"));
         EXPECT_EQ(env.repaints, 0);
     }
@@ -137,7 +137,7 @@ TEST(Statistics, OneLinePerClassShownByAscendingCount) {
     for (int x = 1; x <= 12; ++x) env.p().grid.set(x, 3, 9);
     env.dialogs.answer(platform::kIdOk);
     bm::STATISTIC(env.p());
-    EXPECT_EQ(env.dialogs.opened.at(1).first, bm::kStatisticsDialog);
+    EXPECT_EQ(env.dialogs.opened.at(1).first, resources::dlg::statistics::kId);
     // The sorted list box puts the lines in text order: by count, equal counts by class.
     EXPECT_EQ(env.dialogs.opened.at(1).second.at(1008).lines,
               (std::vector<std::string>{"    1 x class:   7", "    1 x class:  12", "    3 x class: 200",

@@ -9,9 +9,12 @@
 
 #include "common/error.h"
 #include "common/fields.h"
-#include "mapview/commands.h"
+#include "mapview/bitmap_io.h"
 #include "mapview/draw.h"
+#include "mapview/global_change.h"
+#include "mapview/layer_edit.h"
 #include "mapview/overlay.h"
+#include "mapview/remaps.h"
 #include "mapview/settings.h"
 #include "mapview/startup.h"
 #include "support/fixture.h"

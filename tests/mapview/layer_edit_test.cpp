@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
+#include "resources/dialog_ids.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(LayerEdit, ShowsTheSquareAndItsLayersInFullSoOkStoresThemUnchanged) {
     env.dialogs.answer(platform::kIdOk);
     bm::EDITKIT(env.p(), 30, 40, 2);
     const auto& shown = env.dialogs.opened.at(0).second;
-    EXPECT_EQ(env.dialogs.opened.at(0).first, bm::kLayerDialog);
+    EXPECT_EQ(env.dialogs.opened.at(0).first, resources::dlg::layers::kId);
     EXPECT_EQ(shown.at(1000).text, "    30");
     EXPECT_EQ(shown.at(1001).text, "    40");
     const char* want[] = {" -9998", "     7", "1234567", "-2147483648", "     0", " 65536"};

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
+#include "resources/dialog_ids.h"
 #include "support/scripted_random.h"
 
 namespace {
+
+namespace rect = resources::dlg::rectangle;
 
 using bm::EditRecord;
 
@@ -38,7 +40,7 @@ const std::pair<int, int> kCornerOrders[][2] = {
 TEST(RectEdit, ChangeAllGivesEverySquareThePickedClassInEitherCornerOrder) {
     for (const auto& corners : kCornerOrders) {
         RectEnv env;
-        env.dialogs.answer(bm::kChangeAll);
+        env.dialogs.answer(rect::kChangeAll);
         env.pick(101);
         env.rectangle(corners[0], corners[1]);
 
@@ -58,7 +60,7 @@ TEST(RectEdit, ChangeAllGivesEverySquareThePickedClassInEitherCornerOrder) {
 
 TEST(RectEdit, OnlyChangeFromTouchesTheSquaresOfTheTypedClass) {
     RectEnv env;
-    env.dialogs.answer(bm::kOnlyChangeFrom, {{1000, "  8"}});
+    env.dialogs.answer(rect::kOnlyChangeFrom, {{1000, "  8"}});
     env.pick(60);
     env.rectangle({6, 11}, {4, 10});
     EXPECT_EQ((env.log()), (std::vector<EditRecord>{{4, 11, 60}, {5, 10, 60}, {5, 11, 60}, {6, 10, 60}}));
@@ -71,12 +73,12 @@ TEST(RectEdit, PickWithNoLineChosenUsesTheEditBox) {
     struct Case { int button; const char* typed; std::vector<EditRecord> log; };
     const Case cases[] = {
         // the preset untouched: every square takes the north-west class and gets a record
-        {bm::kChangeAll, " 45", {{4, 10, 45}, {4, 11, 45}, {5, 10, 45}, {5, 11, 45}, {6, 10, 45}, {6, 11, 45}}},
-        {bm::kChangeAll, " 7 7", {{4, 10, 77}, {4, 11, 77}, {5, 10, 77}, {5, 11, 77}, {6, 10, 77}, {6, 11, 77}}},
+        {rect::kChangeAll, " 45", {{4, 10, 45}, {4, 11, 45}, {5, 10, 45}, {5, 11, 45}, {6, 10, 45}, {6, 11, 45}}},
+        {rect::kChangeAll, " 7 7", {{4, 10, 77}, {4, 11, 77}, {5, 10, 77}, {5, 11, 77}, {6, 10, 77}, {6, 11, 77}}},
         // the chosen class equals the from-class: records, no change
-        {bm::kOnlyChangeFrom, " 45", {{4, 10, 45}, {6, 11, 45}}},
+        {rect::kOnlyChangeFrom, " 45", {{4, 10, 45}, {6, 11, 45}}},
         // a from-class no square holds: nothing changes, but the log is created
-        {bm::kOnlyChangeFrom, "200", {}},
+        {rect::kOnlyChangeFrom, "200", {}},
     };
     for (const auto& c : cases) {
         RectEnv env;
@@ -93,10 +95,10 @@ TEST(RectEdit, PickWithNoLineChosenUsesTheEditBox) {
 TEST(RectEdit, CancelAndOutOfRangeClassesChangeNothing) {
     struct Case { int button; const char* typed; bool pickCancelled; };
     const Case cases[] = {
-        {bm::kChangeAll, " 45", true},        // Cancel in the class pick
-        {bm::kOnlyChangeFrom, " 45", true},
-        {bm::kChangeAll, "300", false},       // OK, no line chosen, a typed class outside 0..255
-        {bm::kChangeAll, " -1", false},
+        {rect::kChangeAll, " 45", true},        // Cancel in the class pick
+        {rect::kOnlyChangeFrom, " 45", true},
+        {rect::kChangeAll, "300", false},       // OK, no line chosen, a typed class outside 0..255
+        {rect::kChangeAll, " -1", false},
     };
     for (const auto& c : cases) {
         RectEnv env;
@@ -127,7 +129,7 @@ TEST(RectEdit, CornersAreCollectedInPairsAndSameSquareMakesOneSquare) {
     EXPECT_TRUE(env.cornersClear());
     bm::LEFTC(env.p(), 5, 10);
     EXPECT_EQ(env.dialogsOpened(), 0);
-    env.dialogs.answer(bm::kChangeAll);
+    env.dialogs.answer(rect::kChangeAll);
     env.pick(13);
     bm::LEFTC(env.p(), 5, 10);
     EXPECT_EQ((env.log()), (std::vector<EditRecord>{{5, 10, 13}}));
@@ -135,7 +137,7 @@ TEST(RectEdit, CornersAreCollectedInPairsAndSameSquareMakesOneSquare) {
 }
 
 TEST(RectEdit, UnreadableFromClassIsReportedWithoutChangesOrDraws) {
-    for (int button : {bm::kChangeAll, bm::kOnlyChangeFrom, bm::kRandomForest}) {
+    for (int button : {rect::kChangeAll, rect::kOnlyChangeFrom, rect::kRandomForest}) {
         RectEnv env;
         bmtest::ScriptedRandom random;
         env.dialogs.answer(button, {{1000, "4.5"}});
@@ -157,7 +159,7 @@ TEST(RectEdit, UnreadableFromClassIsReportedWithoutChangesOrDraws) {
 TEST(RectEdit, UnwritableLogIsReportedAndNothingChanges) {
     RectEnv env;
     std::filesystem::create_directory("VMR03N18.frc");
-    env.dialogs.answer(bm::kChangeAll);
+    env.dialogs.answer(rect::kChangeAll);
     env.pick(101);
     env.rectangle({4, 10}, {6, 11});
     EXPECT_EQ(env.window.messages.size(), 1u);
@@ -186,8 +188,8 @@ TEST(RectFill, EachButtonCallsItsRuleUnlogged) {
     struct Case { int button; int cls; int draws; };
     // With every draw 0: WOOD's band for 4 <= X < 6 gives 25; ACKER north of the palm line a city
     // 31; PLAIN a forest 5; DESERT 51.
-    const Case cases[] = {{bm::kRandomForest, 25, 2}, {bm::kRandomFields, 31, 1},
-                          {bm::kRandomPlains, 5, 1}, {bm::kRandomDesert, 51, 1}};
+    const Case cases[] = {{rect::kRandomForest, 25, 2}, {rect::kRandomFields, 31, 1},
+                          {rect::kRandomPlains, 5, 1}, {rect::kRandomDesert, 51, 1}};
     for (const auto& c : cases) {
         FillEnv env;
         env.fill(c.button, 9, 9, 9, 9);
@@ -203,7 +205,7 @@ TEST(RectFill, SquaresAreFilledColumnByColumn) {
     FillEnv env;
     // DESERT takes one more draw per square here; column-outer order gives 51, 44, 64, 8.
     for (float r : {0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.9f, 0.0f}) env.random.push(r);
-    env.fill(bm::kRandomDesert, 2, 2, 1, 1);
+    env.fill(rect::kRandomDesert, 2, 2, 1, 1);
     EXPECT_EQ(env.p().grid.at(1, 1), 51);
     EXPECT_EQ(env.p().grid.at(1, 2), 44);
     EXPECT_EQ(env.p().grid.at(2, 1), 64);
@@ -226,7 +228,7 @@ TEST(RectFill, PolewardNeighbourAndElevationMarkers) {
         if (c.row > 1) elev.at(bm::kElevationLayer, 3, c.row - 1) = c.northNeighbour;
         if (c.row < 256) elev.at(bm::kElevationLayer, 3, c.row + 1) = c.southNeighbour;
         env.random.push(0.95f);   // past WOOD's warm rows
-        env.fill(bm::kRandomForest, 3, c.row, 3, c.row);
+        env.fill(rect::kRandomForest, 3, c.row, 3, c.row);
         EXPECT_EQ(env.p().grid.at(3, c.row), c.cls) << c.north << " row " << c.row;
     }
 
@@ -235,7 +237,7 @@ TEST(RectFill, PolewardNeighbourAndElevationMarkers) {
     FillEnv env(56.625f);
     env.p().layers.layer(bm::kElevationLayer).fill(bm::kNotSampled);
     for (float r : {0.95f, 10.0f}) env.random.push(r);
-    env.fill(bm::kRandomForest, 3, 3, 3, 3);
+    env.fill(rect::kRandomForest, 3, 3, 3, 3);
     EXPECT_EQ(env.p().grid.at(3, 3), 26);
 }
 
@@ -243,7 +245,7 @@ TEST(RectFill, AnExistingPalmLimitIsKept) {
     FillEnv env;
     env.p().characteristics.palmLimit = 41.0f;   // X = 9.625: WOOD's band 8..10, first column 26
     env.random.push(0.95f);
-    env.fill(bm::kRandomForest, 3, 3, 3, 3);
+    env.fill(rect::kRandomForest, 3, 3, 3, 3);
     EXPECT_EQ(env.p().grid.at(3, 3), 26);
     EXPECT_EQ(env.p().characteristics.palmLimit, 41.0f);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
 #include "support/scripted_random.h"
 

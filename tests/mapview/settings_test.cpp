@@ -5,7 +5,6 @@
 #include <vector>
 #include <string>
 
-#include "mapview/commands.h"
 #include "mapview/settings.h"
 #include "mapview/startup.h"
 #include "support/child_process.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mapview/commands.h"
 #include "mapview/edit_support.h"
+#include "resources/dialog_ids.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(SquareEdit, ClickPicksAClassRecordsItAndRepaints) {
 
     ASSERT_EQ(env.dialogsOpened(), 1);
     const auto& [id, shown] = env.dialogs.opened[0];
-    EXPECT_EQ(id, bm::kClassPickDialog);
+    EXPECT_EQ(id, resources::dlg::classPick::kId);
     EXPECT_EQ(shown.at(1000).text, "  45");
     EXPECT_EQ(shown.at(1008).lines.size(), 116u);
     EXPECT_EQ(env.p().grid.at(5, 17), 101);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "mapview/commands.h"
 #include "mapview/startup.h"
+#include "mapview/view_commands.h"
 #include "support/fixture.h"
 #include "tile/file_menu.h"
 

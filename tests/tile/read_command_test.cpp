@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "mapview/commands.h"
 #include "mapview/startup.h"
+#include "mapview/view_commands.h"
 #include "support/fixture.h"
 #include "tile/class_catalogue.h"
 #include "tile/read_command.h"
+#include "tile/tile_dialog.h"
 #include "tile/tile_files.h"
 
 namespace {
@@ -130,6 +131,21 @@ TEST(ReadCommand, StopEndsTheProgramWithoutReading) {
     EXPECT_EQ(w.p.grid.at(1, 1), 0);
     EXPECT_TRUE(w.env.window.menus[0].items[1].enabled);
     EXPECT_FALSE(std::filesystem::exists("VMR04N18.bin"));
+}
+
+// Unlike the position dialog, the selection dialog shows the west edge as stepped, past 180 too.
+TEST(ReadCommand, SelectionDialogLeavesTheWestEdgeUnwrapped) {
+    Written w;
+    w.p.startTile = {50.625f, 176.25f, 48, 18};
+    w.env.dialogs.answer(kEast);
+    w.env.dialogs.answer(kEast);
+    w.env.dialogs.answer(kStop);
+    ASSERT_TRUE(w.env.window.choose(1, 2));
+    ASSERT_EQ(w.env.dialogs.opened.size(), 3u);
+    EXPECT_EQ(w.shown(1).at(1002).text, " 180.0000");
+    EXPECT_EQ(w.shown(2).at(1002).text, " 183.7500");
+    EXPECT_EQ(w.shown(2).at(1003).text, " 187.5000");
+    EXPECT_EQ(w.shown(2).at(1027).text, "VMR50N18");
 }
 
 // A Read that fails leaves the program exactly as it was: no tile, menus and title of the closed
