@@ -28,8 +28,6 @@ constexpr int kPositionDialog = 101;
 constexpr int kCharacteristicsDialog = 104;
 constexpr int kNewFileDialog = 106;
 
-constexpr int kCancelledFillMode = -999;
-
 // ---- Position dialog -------------------------------------------------------------------------
 
 // Shows the tile of the frame until Create or Cancel; the stepping buttons move it first.
@@ -67,13 +65,16 @@ constexpr int kUsgsBox = 1011;
 constexpr int kUseGeoDataBox = 1034;
 constexpr int kReadForceBox = 1026;
 
-// Fill modes of the four random fill buttons.
-std::optional<std::int32_t> randomFillMode(int button) {
+// The four random fill buttons.
+constexpr int kRandomForestButton = 1004, kRandomFieldsButton = 1005, kRandomPlainsButton = 1006,
+              kRandomDesertButton = 1007;
+
+std::optional<FillMode> randomFillMode(int button) {
     switch (button) {
-    case 1004: return -5;   // Random Forest
-    case 1005: return -2;   // Random Fields
-    case 1006: return -3;   // Random Plains
-    case 1007: return -4;   // Random desert
+    case kRandomForestButton: return FillMode::random(RandomFill::Forest);
+    case kRandomFieldsButton: return FillMode::random(RandomFill::Fields);
+    case kRandomPlainsButton: return FillMode::random(RandomFill::Plains);
+    case kRandomDesertButton: return FillMode::random(RandomFill::Desert);
     default: return std::nullopt;
     }
 }
@@ -185,19 +186,21 @@ void generate(Program& program, bool readForce) {
     sampleElevations(program);
     baseFill(program, program.random);
     readSources(program, program.random);
-    if (program.useGeoData) classificationPass(program, program.random);
+    if (program.useGeoData)
+        classificationPass({program.grid, program.layers, program.frame.north, program.characteristics,
+                            program.generator, program.coastClassSelector},
+                           program.random);
     applyReplacementTable(program);
     if (readForce) replayEditLog(program);
 }
 
 }  // namespace
 
-void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& readEnc, bool& usgs,
-                bool& readForce) {
-    const std::int32_t incoming = fillMode;
-    auto& sources = program.generator.sources;
+void NEWFILEDLG(Program& program, FillMode& fillMode, bool& readText, bool& readEnc, bool& usgs, bool& readForce) {
+    const FillMode incoming = fillMode;
+    SourceSelection& sources = program.generator.sources;
     readText = readEnc = usgs = false;
-    sources[0] = sources[1] = sources[kSourceUsgs] = false;
+    sources.readText = sources.readEnc = sources.usgs = false;
 
     ControlValues values;
     values[kClassList].lines.assign(kClassDescriptions.begin(), kClassDescriptions.end());
@@ -208,30 +211,32 @@ void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& 
 
     const int button = program.dialogs.run(kNewFileDialog, values);
     if (button == platform::kIdCancel) {
-        fillMode = kCancelledFillMode;
+        fillMode = FillMode::cancelled();
         return;
     }
 
     // Read the class line before anything is stored, so that a bad line changes nothing.
-    std::optional<std::int32_t> mode = randomFillMode(button);
+    std::optional<FillMode> mode = randomFillMode(button);
     if (button == platform::kIdOk) {
         const std::string code = fitWidth(values[kClassList].chosen, 3);
         if (code.find_first_not_of(' ') == std::string::npos) {
             mode = incoming;
         } else {
-            mode = parseInt(code);
-            if (!mode) throw Error("Not a number in \"Select texture\": " + trimRight(values[kClassList].chosen));
+            const auto cls = parseInt(code);
+            if (!cls || *cls < 0)
+                throw Error("Not a class number in \"Select texture\": " + trimRight(values[kClassList].chosen));
+            mode = FillMode::oneClass(*cls);
         }
     }
 
-    for (std::size_t k = 0; k < kSourceFiles.size(); ++k) sources[k] = values[kSourceFiles[k].controlId].checked;
-    sources[kSourceUsgs] = values[kUsgsBox].checked;
-    sources[kSourceReadForce] = values[kReadForceBox].checked;
+    for (const SourceFile& source : kSourceFiles) sources.*source.selected = values[source.controlId].checked;
+    sources.usgs = values[kUsgsBox].checked;
+    sources.readForce = values[kReadForceBox].checked;
     program.useGeoData = values[kUseGeoDataBox].checked;
-    readEnc = sources[0];
-    readText = sources[1];
-    usgs = sources[kSourceUsgs];
-    readForce = sources[kSourceReadForce];
+    readEnc = sources.readEnc;
+    readText = sources.readText;
+    usgs = sources.usgs;
+    readForce = sources.readForce;
     if (mode) fillMode = *mode;
 }
 
@@ -260,7 +265,7 @@ void NEWBIN(Program& program) {
 
     bool readText = false, readEnc = false, usgs = false, readForce = false;
     NEWFILEDLG(program, program.generator.fillMode, readText, readEnc, usgs, readForce);
-    if (program.generator.fillMode == kCancelledFillMode) return;
+    if (program.generator.fillMode.isCancelled()) return;
     if (!runCharacteristicsDialog(program)) return;
 
     const platform::BusyScope busy(program.window);

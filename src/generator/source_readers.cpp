@@ -13,27 +13,27 @@
 namespace bm {
 
 const std::array<SourceFile, 21> kSourceFiles = {{
-    {1010, "Textenc.dat", "Reading Encarta Text"},
-    {1009, "Text.dat", "Reading Text"},
-    {1012, "Textbw.dat", "Reading Textbw"},
-    {1013, "Textbays.dat", "Reading Textbays"},
-    {1014, "Textbayw.dat", "Reading Textbayw"},
-    {1015, "TextNord.dat", "Reading TextNord"},
-    {1016, "Textnrws.dat", "Reading Textnrws"},
-    {1028, "TextSH.dat", "Reading TextSH"},
-    {1029, "TextOst.dat", "Reading TextOst"},
-    {1035, "TextIber.dat", "Reading TextIber"},
-    {1036, "TextFrance.dat", "Reading TextFrance"},
-    {1038, "TextGB.dat", "Reading TextGB"},
-    {1039, "TextIt.dat", "Reading TextIt"},
-    {1040, "TextAfr.dat", "Reading TextAfr"},
-    {1043, "TextMe.dat", "Reading TextMe"},
-    {1044, "TextEuro.dat", "Reading TextEuro"},
-    {1047, "TextUSAw.dat", "Reading TextUSAw"},
-    {1045, "TextUsae.dat", "Reading TextUSAe"},
-    {1046, "TextUSAc.dat", "Reading TextUSAc"},
-    {1054, "gusgs2_0ll.img", "Reading LL"},
-    {1037, "Veg.txt", "Reading Vegetation"},
+    {1010, &SourceSelection::readEnc, "Textenc.dat", "Reading Encarta Text"},
+    {1009, &SourceSelection::readText, "Text.dat", "Reading Text"},
+    {1012, &SourceSelection::textBW, "Textbw.dat", "Reading Textbw"},
+    {1013, &SourceSelection::textBayS, "Textbays.dat", "Reading Textbays"},
+    {1014, &SourceSelection::textBayW, "Textbayw.dat", "Reading Textbayw"},
+    {1015, &SourceSelection::textNord, "TextNord.dat", "Reading TextNord"},
+    {1016, &SourceSelection::textNRWs, "Textnrws.dat", "Reading Textnrws"},
+    {1028, &SourceSelection::textSH, "TextSH.dat", "Reading TextSH"},
+    {1029, &SourceSelection::textOst, "TextOst.dat", "Reading TextOst"},
+    {1035, &SourceSelection::textIber, "TextIber.dat", "Reading TextIber"},
+    {1036, &SourceSelection::textFrance, "TextFrance.dat", "Reading TextFrance"},
+    {1038, &SourceSelection::textGB, "TextGB.dat", "Reading TextGB"},
+    {1039, &SourceSelection::textIt, "TextIt.dat", "Reading TextIt"},
+    {1040, &SourceSelection::textAfr, "TextAfr.dat", "Reading TextAfr"},
+    {1043, &SourceSelection::textME, "TextMe.dat", "Reading TextMe"},
+    {1044, &SourceSelection::textEurO, "TextEuro.dat", "Reading TextEuro"},
+    {1047, &SourceSelection::textUSAw, "TextUSAw.dat", "Reading TextUSAw"},
+    {1045, &SourceSelection::textUSAe, "TextUsae.dat", "Reading TextUSAe"},
+    {1046, &SourceSelection::textUSAc, "TextUSAc.dat", "Reading TextUSAc"},
+    {1054, &SourceSelection::landCover, "gusgs2_0ll.img", "Reading LL"},
+    {1037, &SourceSelection::vegetation, "Veg.txt", "Reading Vegetation"},
 }};
 
 namespace {
@@ -83,7 +83,7 @@ void addTextTable(std::istream& in, const TileFrame& frame, WorkLayers& layers) 
     forEachRecordInTile(in, frame, kCountFields, [&](const Record& record, int i, int j) {
         for (int k = 0; k < kCountFields; ++k) {
             std::int32_t& value = layers.at(kForestLayer + k, i, j);
-            value = clampedSum(std::int64_t{value} + record.counts[static_cast<std::size_t>(k)]);
+            value = clampToInt32(std::int64_t{value} + record.counts[static_cast<std::size_t>(k)]);
         }
     });
 }
@@ -103,16 +103,15 @@ void addVegetationList(std::istream& in, const TileFrame& frame, WorkLayers& lay
 }
 
 void readSources(Program& program, RandomStream& random) {
-    for (std::size_t k = 0; k < kSourceFiles.size(); ++k) {
-        if (!program.generator.sources[k]) continue;
-        const SourceFile& source = kSourceFiles[k];
+    for (const SourceFile& source : kSourceFiles) {
+        if (!(program.generator.sources.*source.selected)) continue;
         program.debugText(source.debugText);
-        if (static_cast<int>(k) == kSourceLandCover) {
+        if (source.selected == &SourceSelection::landCover) {
             readLandCover(source.fileName, program.frame, program.layers, random);
             continue;
         }
         std::ifstream in = openForReading(source.fileName);
-        if (static_cast<int>(k) == kSourceVegetation) addVegetationList(in, program.frame, program.layers);
+        if (source.selected == &SourceSelection::vegetation) addVegetationList(in, program.frame, program.layers);
         else addTextTable(in, program.frame, program.layers);
     }
 }
