@@ -296,7 +296,7 @@ private:
 
     struct PickerBand {
         float below;                  // upper end of the band of B (exclusive)
-        float offset[2];              // T = X - offset, by variant
+        float offset[2];              // T = palm distance - offset, by variant
         BandClasses classes;
         std::int32_t c4Second;        // c4 in the second variant
     };

@@ -1,6 +1,7 @@
 #include "generator/classification_pass.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -332,12 +333,16 @@ TEST(SeaTest, FourByFourSeaWindowAndCountLimit) {
         bool coastUsgsOnly;
         bool landAtWindowCorner;
         bool sea;
+        std::int32_t code = 8;   // vegetation code of square (1, 1)
     };
     const Case cases[] = {
         {"vegetation path", 0, false, false, true},
         {"land two squares on", 0, false, true, false},
+        {"counts exactly 7", 7, false, false, true},
+        {"no counts and no code: counted as 7", 0, false, false, true, 0},
         {"counts above 7", 8, false, false, false},
         {"counts up to 10000 with Coast USGS only", 8, true, false, true},
+        {"counts exactly 10000 with Coast USGS only", 10000, true, false, true},
         {"counts above 10000", 10001, true, false, false},
     };
     for (const Case& c : cases) {
@@ -347,6 +352,7 @@ TEST(SeaTest, FourByFourSeaWindowAndCountLimit) {
             for (int j = 1; j <= 3; ++j) t.p.layers.at(kElevationLayer, i, j) = bm::kSeaElevation;
         if (c.landAtWindowCorner) t.p.layers.at(kElevationLayer, 3, 3) = 0;
         t.p.layers.at(kCityLayer, 1, 1) = c.city;
+        t.p.layers.at(kVegetationLayer, 1, 1) = c.code;
         bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls() == 0, c.sea) << c.name;
         EXPECT_NE(t.cls(2, 2), 0) << c.name;   // its window reaches land at column and row 4
@@ -387,6 +393,55 @@ TEST(LakeTest, SquaresClassifiedWithoutCountsCountAsEmpty) {
     bm::classifySquares(t.pass(), t.random);
     EXPECT_EQ(t.cls(), 0);
     EXPECT_EQ(t.cls(2, 2), 0);   // sees (1, 1)'s land 7
+}
+
+// ---- Boundaries of the draw steps ---------------------------------------------------------------
+
+TEST(PassBoundaries, PostRulesAndRockAndSnowAreStrictAtTheirEdges) {
+    // Every draw is 0.5. At the edge the two sides of a step's comparison are equal (exactly, in
+    // float arithmetic) and the class stays; with the palm limit one float step further it turns.
+    enum class Stage { PostRules, RockAndSnow };
+    struct Case {
+        const char* name;
+        Stage stage;
+        std::int32_t cls;
+        float climateLatitude;
+        float palmLimit;
+        int expected;
+    };
+    auto down = [](float v) { return std::nextafter(v, 0.0f); };
+    auto up = [](float v) { return std::nextafter(v, 1000.0f); };
+    const Stage post = Stage::PostRules, rock = Stage::RockAndSnow;
+    const Case cases[] = {
+        {"64: PL + 7 + 3r = x", post, 64, 50.0f, 41.5f, 64},
+        {"64: PL + 7 + 3r < x", post, 64, 50.0f, down(41.5f), 132},
+        {"33: PL - 3r = x", post, 33, 50.0f, 51.5f, 33},
+        {"33: PL - 3r < x", post, 33, 50.0f, down(51.5f), 5},
+        {"122: PL + 14 + 3r = x", post, 122, 50.0f, 34.5f, 122},
+        {"122: PL + 14 + 3r > x", post, 122, 50.0f, up(34.5f), 132},
+        {"29: PL - 5r = x", post, 29, 50.0f, 52.5f, 29},
+        {"29: PL - 5r < x", post, 29, 50.0f, down(52.5f), 26},
+        {"28: PL - r = x", post, 28, 50.0f, 50.5f, 28},
+        {"28: PL - r < x", post, 28, 50.0f, down(50.5f), 13},
+        // Elevation 5000 m: the second test fires (2r < x - (PL + 27 - 25)).
+        {"PL + 24 = x: rock, not snow", rock, 50, 100.0f, 76.0f, 132},
+        {"PL + 24 < x: snow", rock, 50, 100.0f, down(76.0f), 122},
+        {"PL + 21 = x: 133", rock, 50, 100.0f, 79.0f, 133},
+        {"PL + 21 < x: 132", rock, 50, 100.0f, down(79.0f), 132},
+    };
+    for (const Case& c : cases) {
+        bm::Characteristics ch;
+        ch.palmLimit = c.palmLimit;
+        bm::SquareValues sq;
+        sq.h = 5000.0f;
+        sq.climateLatitude = c.climateLatitude;
+        bmtest::ScriptedRandom random;
+        const std::int32_t cityValue = 100;
+        const std::int32_t cls = c.stage == post ? bm::postRules(c.cls, sq, cityValue, ch, random)
+                                                 : bm::rockAndSnow(c.cls, sq, ch, random);
+        EXPECT_EQ(cls, c.expected) << c.name;
+        EXPECT_EQ(random.draws, c.stage == post ? 5 : 2) << c.name;
+    }
 }
 
 // ---- Equator distance and coast class selector ---------------------------------------------------
