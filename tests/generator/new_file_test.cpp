@@ -212,7 +212,8 @@ TEST(NewFileDialog, FillModeByButton) {
     using bm::RandomFill;
     const Case cases[] = {
         {"Random Forest", kRandomForest, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Forest)},
-        {"Random Fields ignores the entry", kRandomFields, 13, FillMode::oneClass(7), FillMode::random(RandomFill::Fields)},
+        {"Random Fields ignores the entry", kRandomFields, 13, FillMode::oneClass(7),
+         FillMode::random(RandomFill::Fields)},
         {"Random Plains", kRandomPlains, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Plains)},
         {"Random desert", kRandomDesert, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Desert)},
         {"Only class", kIdOk, 13, FillMode::random(RandomFill::Plains), FillMode::oneClass(13)},
@@ -253,9 +254,9 @@ TEST(NewFileDialog, ConfirmStoresAllBoxesCancelOnlyClearsThreeOfThem) {
     for (auto choice : choices) sources.*choice = true;
     env.dialogs.answer(kIdCancel, {}, {{kUseGeoData, false}});
     env.run();
+    using S = bm::SourceSelection;
     for (auto choice : choices)
-        EXPECT_EQ(sources.*choice, choice != &bm::SourceSelection::readEnc && choice != &bm::SourceSelection::readText &&
-                                       choice != &bm::SourceSelection::usgs);
+        EXPECT_EQ(sources.*choice, choice != &S::readEnc && choice != &S::readText && choice != &S::usgs);
     EXPECT_TRUE(env.p().useGeoData);
     EXPECT_FALSE(env.usgs || env.readText || env.readEnc);
 }
