@@ -40,7 +40,9 @@ void BM_ClassificationPass(benchmark::State& state) {
         state.PauseTiming();
         program->layers = *layers;
         state.ResumeTiming();
-        bm::classificationPass(*program, program->random);
+        bm::classificationPass({program->grid, program->layers, program->frame.north, program->characteristics,
+                                program->generator, program->coastClassSelector},
+                               program->random);
         benchmark::DoNotOptimize(program->grid.cells.data());
     }
     state.SetItemsProcessed(state.iterations() * bm::kSquareCount);

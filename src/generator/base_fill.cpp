@@ -11,45 +11,40 @@ namespace bm {
 
 namespace {
 
-enum FillMode : std::int32_t { kRandomFields = -2, kRandomPlains = -3, kRandomDesert = -4, kRandomForest = -5 };
-
 constexpr std::int32_t kMeadowClass = 94;
 
-// The random fills' rule call for one square; false for a fill mode that is no random fill.
-bool randomFillClass(Program& program, RandomStream& random, float X, float h) {
+// The random fill's rule call for one square; its class goes into the rule result.
+void randomFillClass(Program& program, RandomFill fill, RandomStream& random, float palmDistance, float h) {
     const Characteristics& ch = program.characteristics;
     std::int32_t& cls = program.generator.ruleResult;
-    switch (program.generator.fillMode) {
-    case kRandomFields: ACKER(X, cls, h, ch, random); return true;
-    case kRandomPlains: {
+    if (fill == RandomFill::Plains) {
         const float r = random.RNDM2();   // drawn for every square, meadow or not
-        if (r < 0.33f && ch.meadowTypeGrass) cls = kMeadowClass;
-        else PLAIN(X, cls, h, ch, random);
-        return true;
+        if (r < 0.33f && ch.meadowTypeGrass) {
+            cls = kMeadowClass;
+            return;
+        }
     }
-    case kRandomDesert: DESERT(X, cls, h, ch, random); return true;
-    case kRandomForest: WOOD(X, cls, h, ch, random); return true;
-    default: return false;
-    }
+    classRuleFor(fill)(palmDistance, cls, h, ch, random);
 }
 
 }  // namespace
 
 void loadElevationTile(Program& program) {
-    if (!program.generator.sources[kSourceUsgs] || program.elevationLoaded) return;
+    if (!program.generator.sources.usgs || program.elevationLoaded) return;
     program.debugText("Reading USGS DEM");
     USGS(program);
     program.elevationLoaded = true;   // also when no elevation tile covers the tile
 }
 
 void sampleElevations(Program& program) {
-    if (!program.useGeoData || !program.generator.sources[kSourceUsgs]) return;
+    if (!program.useGeoData || !program.generator.sources.usgs) return;
     float& h = program.generator.workingElevation;
     for (int i = 1; i <= kGridSize; ++i) {
         for (int j = 1; j <= kGridSize; ++j) {
             std::int32_t& elevation = program.layers.at(kElevationLayer, i, j);
             if (elevation != kNotSampled) continue;
-            MESH(program, i, j, h);   // an uncovered square keeps the elevation of the one before
+            // An uncovered square keeps the elevation of the one before.
+            MESH(program.generator.elevation, program.frame, i, j, h);
             elevation = truncToInt(h);
         }
     }
@@ -65,8 +60,8 @@ bool seaAllAround(const WorkLayers& layers, int column, int row) {
 }
 
 void baseFill(Program& program, RandomStream& random) {
-    const bool usgs = program.generator.sources[kSourceUsgs];
-    const std::int32_t fillMode = program.generator.fillMode;
+    const bool usgs = program.generator.sources.usgs;
+    const FillMode fillMode = program.generator.fillMode;
     const float north = program.frame.north;
     // The tile's own north edge stands for every square's latitude here.
     const double latitude = std::fabs(static_cast<double>(north));
@@ -75,20 +70,22 @@ void baseFill(Program& program, RandomStream& random) {
         for (int j = 1; j <= kGridSize; ++j) {
             std::int32_t& elevation = program.layers.at(kElevationLayer, i, j);
             if (usgs && elevation == kNotSampled) {
-                MESH(program, i, j, h);
+                MESH(program.generator.elevation, program.frame, i, j, h);
                 elevation = truncToInt(h);
             } else {
                 h = elevation == kNotSampled ? 0.0f : static_cast<float>(elevation);
             }
-            if (fillMode >= 0) {
-                program.grid.set(i, j, fillMode);
+            if (const auto cls = fillMode.classFill()) {
+                program.grid.set(i, j, *cls);
                 continue;
             }
+            const auto fill = fillMode.randomFill();
+            if (!fill) continue;
             const double poleward = polewardElevation(program.layers, north, i, j);
-            const double climate = climateLatitude<double>(latitude, static_cast<double>(h), poleward,
-                                                           program.characteristics.equivHeight);
-            const float X = palmDistance(climate, program.characteristics.palmLimit);
-            if (!randomFillClass(program, random, X, h)) continue;
+            const double climateLatitude = climateLatitudeOf<double>(latitude, static_cast<double>(h), poleward,
+                                                                     program.characteristics.equivHeight);
+            const float palmDistance = palmDistanceOf(climateLatitude, program.characteristics.palmLimit);
+            randomFillClass(program, *fill, random, palmDistance, h);
             program.grid.set(i, j, program.generator.ruleResult);
             if (h == static_cast<float>(kSeaElevation) && seaAllAround(program.layers, i, j)) program.grid.set(i, j, 0);
         }

@@ -17,50 +17,53 @@ void BANDCLASS(float T, const BandClasses& classes, std::int32_t& cls, RandomStr
     if (-8.0f * r > T) cls = classes[1];
 }
 
-void WOOD(float X, std::int32_t& cls, float Q, const Characteristics&, RandomStream& random) {
+void WOOD(float palmDistance, std::int32_t& cls, float Q, const Characteristics&, RandomStream& random) {
     const float r0 = random.RNDM2();
-    if (X < 1.0f && r0 < 0.9f) {
-        // Warm side of the palm line: each row may fire the further X lies below its k.
+    if (palmDistance < 1.0f && r0 < 0.9f) {
+        // Warm side of the palm line: each row may fire the further the palm distance lies below its k.
         static constexpr float kRowK[11] = {-36.0f, -32.0f, -28.0f, -24.0f, -20.0f, -16.0f,
                                             -12.0f, -8.0f,  -4.0f,  0.0f,   3.0f};
         static constexpr std::int32_t kRowClass[11] = {33, 29, 28, 28, 32, 17, 51, 44, 43, 63, 89};
         for (int row = 0; row < 11; ++row) {
             const float r = random.RNDM2();
-            if (r < (kRowK[row] - X) / 10.0f) {
+            if (r < (kRowK[row] - palmDistance) / 10.0f) {
                 cls = kRowClass[row];
                 return;
             }
         }
     }
-    if (X < 2.0f) {
+    if (palmDistance < 2.0f) {
         cls = 5;
         return;
     }
     const float r = random.RNDM2();
-    if (X < 12.0f) {
-        // Three classes per band of X, by v = r + Q / 600 below 0.33, below 0.66, or above.
+    if (palmDistance < 12.0f) {
+        // Bands of two degrees of palm distance from 2 to 12, three classes each, by v = r + Q / 600
+        // below 0.33, below 0.66, or above.
+        static constexpr float kBandFrom[4] = {4.0f, 6.0f, 8.0f, 10.0f};   // bands 1..4 start here
         static constexpr std::int32_t kBandClass[5][3] = {
             {5, 5, 20}, {25, 13, 21}, {26, 60, 22}, {26, 61, 3}, {23, 78, 62}};
-        const int band = X < 4.0f ? 0 : X < 6.0f ? 1 : X < 8.0f ? 2 : X < 10.0f ? 3 : 4;
+        int band = 0;
+        while (band < 4 && palmDistance >= kBandFrom[band]) ++band;
         const float v = r + Q / 600.0f;
         const int column = v < 0.33f ? 0 : v < 0.66f ? 1 : 2;
         cls = kBandClass[band][column];
-    } else if (X < 16.0f) {
+    } else if (palmDistance < 16.0f) {
         const float v = r + Q / 600.0f;
         cls = v < 0.4f ? 24 : 4;
-    } else if (X < 21.0f) {
+    } else if (palmDistance < 21.0f) {
         const float v = r + Q / 600.0f;
         if (v < 0.4f) {
-            BANDCLASS(X, {72, 89, 52, 50, 17, 29}, cls, random);
+            BANDCLASS(palmDistance, {72, 89, 52, 50, 17, 29}, cls, random);
         } else {
             cls = 6;
         }
     } else {
         const float v = r + Q / 1200.0f;
         if (v < 1.0f) {
-            BANDCLASS(X + 1.0f, {55, 63, 44, 51, 17, 29}, cls, random);
+            BANDCLASS(palmDistance + 1.0f, {55, 63, 44, 51, 17, 29}, cls, random);
         } else {
-            BANDCLASS(X - 1.0f, {19, 40, 41, 8, 17, 28}, cls, random);
+            BANDCLASS(palmDistance - 1.0f, {19, 40, 41, 8, 17, 28}, cls, random);
         }
     }
 }
@@ -74,8 +77,8 @@ float elevationSpread(float Q, const Characteristics& ch) {
 
 }  // namespace
 
-void ACKER(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random) {
-    const bool warm = X < 0.0f;
+void ACKER(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random) {
+    const bool warm = palmDistance < 0.0f;
     const float r1 = random.RNDM2();
     if (r1 < ch.cityConstant - 0.06f) {
         cls = warm ? 36 : 31;
@@ -113,30 +116,40 @@ void ACKER(float X, std::int32_t& cls, float Q, const Characteristics& ch, Rando
     }
 }
 
-void PLAIN(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random) {
+void PLAIN(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random) {
     const float r1 = random.RNDM2();
     if (r1 < ch.woodConstant - 0.09f) {
-        cls = X < 0.0f ? 32 : 5;
+        cls = palmDistance < 0.0f ? 32 : 5;
         return;
     }
     const float g = elevationSpread(Q, ch);
     const float r2 = random.RNDM2();
     const float v = r2 * g;
     // Every range holding v picks, so at a shared end the later pick stands.
-    if (v >= 0.0f && v <= 2.0f) BANDCLASS(X + 8.0f, {2, 19, 45, 94, 42, 48}, cls, random);
-    if (v >= 2.0f && v <= 4.0f) BANDCLASS(X + 4.0f, {128, 40, 46, 41, 40, 17}, cls, random);
-    if (v >= 4.0f && v <= 6.0f) BANDCLASS(X, {134, 45, 47, 42, 17, 48}, cls, random);
-    if (v >= 6.0f && v <= 9999.0f) BANDCLASS(X + 3.0f, {10, 40, 63, 42, 17, 2}, cls, random);
+    if (v >= 0.0f && v <= 2.0f) BANDCLASS(palmDistance + 8.0f, {2, 19, 45, 94, 42, 48}, cls, random);
+    if (v >= 2.0f && v <= 4.0f) BANDCLASS(palmDistance + 4.0f, {128, 40, 46, 41, 40, 17}, cls, random);
+    if (v >= 4.0f && v <= 6.0f) BANDCLASS(palmDistance, {134, 45, 47, 42, 17, 48}, cls, random);
+    if (v >= 6.0f && v <= 9999.0f) BANDCLASS(palmDistance + 3.0f, {10, 40, 63, 42, 17, 2}, cls, random);
 }
 
-void DESERT(float X, std::int32_t& cls, float, const Characteristics& ch, RandomStream& random) {
+void DESERT(float palmDistance, std::int32_t& cls, float, const Characteristics& ch, RandomStream& random) {
     if (random.RNDM2() < 0.22f - ch.woodConstant) { cls = 51; return; }
-    if (random.RNDM2() < 0.22f - ch.woodConstant) { cls = X <= 1.0f ? 41 : 44; return; }
+    if (random.RNDM2() < 0.22f - ch.woodConstant) { cls = palmDistance <= 1.0f ? 41 : 44; return; }
     if (random.RNDM2() < 0.5f) { cls = 64; return; }
     if (random.RNDM2() < 0.5f) { cls = 8; return; }
     if (random.RNDM2() < ch.palmLimit / 90.0f) { cls = 52; return; }
     if (random.RNDM2() < 0.5f) { cls = 69; return; }
     cls = 50;
+}
+
+ClassRule classRuleFor(RandomFill fill) {
+    switch (fill) {
+    case RandomFill::Forest: return WOOD;
+    case RandomFill::Fields: return ACKER;
+    case RandomFill::Plains: return PLAIN;
+    case RandomFill::Desert: return DESERT;
+    }
+    return WOOD;   // not reached: every fill is named above
 }
 
 }  // namespace bm

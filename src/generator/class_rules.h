@@ -17,7 +17,7 @@ namespace bm {
 // evaluated one operation at a time, left to right, in Real. The base fill and the rectangle editor
 // compute it in double (and round the palm distance once); the classification pass holds it as a float.
 template <typename Real>
-Real climateLatitude(Real latitude, Real elevation, Real polewardElevation, float equivHeight) {
+Real climateLatitudeOf(Real latitude, Real elevation, Real polewardElevation, float equivHeight) {
     const Real e = static_cast<Real>(equivHeight);
     const Real zero = 0;
     const Real lowest = -400;
@@ -27,11 +27,11 @@ Real climateLatitude(Real latitude, Real elevation, Real polewardElevation, floa
     return latitude + std::max(elevation, lowest) / e + slope / (four * e);
 }
 
-// Palm distance X = climate latitude - palm limit, formed in the climate latitude's precision and
-// handed to the rules as a float.
+// Palm distance: climate latitude - palm limit, negative on the equatorward side of the palm line;
+// formed in the climate latitude's precision and handed to the rules as a float.
 template <typename Real>
-float palmDistance(Real climate, float palmLimit) {
-    return static_cast<float>(climate - static_cast<Real>(palmLimit));
+float palmDistanceOf(Real climateLatitude, float palmLimit) {
+    return static_cast<float>(climateLatitude - static_cast<Real>(palmLimit));
 }
 
 // Row of the poleward neighbour in the same column: the row north of `row` when the tile's north edge is
@@ -52,14 +52,18 @@ using BandClasses = std::array<std::int32_t, 6>;
 // Always writes `cls`; 1 to 5 draws.
 void BANDCLASS(float T, const BandClasses& classes, std::int32_t& cls, RandomStream& random);
 
-// The four rules take the palm distance X, the in/out class and the elevation Q in metres, and read the
+// The four rules take the palm distance, the in/out class and the elevation Q in metres, and read the
 // characteristics. Each call runs to its end with no other draws in between.
-void WOOD(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
-void ACKER(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
-void PLAIN(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
-void DESERT(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
+void WOOD(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
+void ACKER(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
+void PLAIN(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
+void DESERT(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
 
 // Any of the four rules, for callers that choose one by fill mode or button.
-using ClassRule = void (*)(float X, std::int32_t& cls, float Q, const Characteristics& ch, RandomStream& random);
+using ClassRule = void (*)(float palmDistance, std::int32_t& cls, float Q, const Characteristics& ch,
+                           RandomStream& random);
+
+// The rule of a random fill: WOOD for forest, ACKER for fields, PLAIN for plains, DESERT for desert.
+ClassRule classRuleFor(RandomFill fill);
 
 }  // namespace bm

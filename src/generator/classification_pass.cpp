@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "generator/class_rules.h"
 #include "generator/classifier.h"
+#include "tile/tile_model.h"
 
 namespace bm {
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kFirstCount = kForestLayer;
 constexpr int kLastCount = kWaterLayer;
-
-// Sums are formed exactly and clamped once, so no count can overflow.
-std::int32_t clampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
-}
 
 std::int32_t countSum(const WorkLayers& layers, int column, int row) {
     std::int64_t sum = 0;
@@ -51,38 +45,28 @@ void fillGap(WorkLayers& layers, bool greatLakes, int i, int j) {
     }
 }
 
-// What the tests after a square's classification need to know about it.
-struct SquareValues {
-    int i = 0, j = 0;
-    float h = 0.0f;          // elevation, markers included
-    float d0 = 0.0f;         // equator distance
-    float x = 0.0f;          // climate latitude
-    std::int32_t s = 0;      // count sum of the square's path
-    float vegCode = 0.0f;    // vegetation code for the rock and snow rule
-};
-
 // Draws once; the class is 94 for a meadow draw, else the plains rule's.
-void meadowOrPlain(float dp, std::int32_t& cls, float h, const Characteristics& ch, RandomStream& random) {
+void meadowOrPlain(float palmDistance, std::int32_t& cls, float h, const Characteristics& ch, RandomStream& random) {
     const float r = random.RNDM2();
     if (r < 0.55f && ch.meadowTypeGrass)
         cls = 94;
     else
-        PLAIN(dp, cls, h, ch, random);
+        PLAIN(palmDistance, cls, h, ch, random);
 }
 
 // A square with a vegetation code and no counts takes its class from the code. The rule result is
 // the class argument of the rules, so it carries on to the next square and generation.
-void vegetationPath(Program& program, RandomStream& random, const SquareValues& sq, std::int32_t v) {
-    const Characteristics& ch = program.characteristics;
-    const float dp = sq.x - ch.palmLimit;
+void vegetationPath(const PassData& pass, RandomStream& random, const SquareValues& sq, std::int32_t v) {
+    const Characteristics& ch = pass.characteristics;
+    const float palmDistance = sq.climateLatitude - ch.palmLimit;
     const float h = sq.h;
-    std::int32_t& cls = program.generator.ruleResult;
+    std::int32_t& cls = pass.generator.ruleResult;
     switch (v) {
-    case 1: WOOD(dp, cls, h, ch, random); break;
-    case 2: case 4: case 5: ACKER(dp, cls, h, ch, random); break;
-    case 3: meadowOrPlain(dp, cls, h, ch, random); break;
-    case 6: PLAIN(dp, cls, h, ch, random); break;
-    case 7: DESERT(dp, cls, h, ch, random); break;
+    case 1: WOOD(palmDistance, cls, h, ch, random); break;
+    case 2: case 4: case 5: ACKER(palmDistance, cls, h, ch, random); break;
+    case 3: meadowOrPlain(palmDistance, cls, h, ch, random); break;
+    case 6: PLAIN(palmDistance, cls, h, ch, random); break;
+    case 7: DESERT(palmDistance, cls, h, ch, random); break;
     case 8: cls = 50; break;
     case 9: cls = 138; break;
     case 10: cls = 122; break;
@@ -90,41 +74,47 @@ void vegetationPath(Program& program, RandomStream& random, const SquareValues& 
         if (random.RNDM2() < 0.66f)
             cls = 94;
         else
-            meadowOrPlain(dp, cls, h, ch, random);
+            meadowOrPlain(palmDistance, cls, h, ch, random);
         break;
     case 14:
         if (random.RNDM2() < 0.33f)
-            PLAIN(dp, cls, h, ch, random);
+            PLAIN(palmDistance, cls, h, ch, random);
         else
-            BANDCLASS(dp, {63, 58, 40, 44, 91, 90}, cls, random);
+            BANDCLASS(palmDistance, {63, 58, 40, 44, 91, 90}, cls, random);
         break;
     case 15:
         if (random.RNDM2() < 0.28f)
-            PLAIN(dp, cls, h, ch, random);
+            PLAIN(palmDistance, cls, h, ch, random);
         else
             cls = 17;
         break;
     default:
         return;   // a code without a rule: the square keeps the class the base fill gave it
     }
-    program.grid.set(sq.i, sq.j, cls);
+    pass.grid.set(sq.i, sq.j, cls);
+}
+
+// The vegetation code a random fill stands for.
+float fillVegetation(RandomFill fill) {
+    switch (fill) {
+    case RandomFill::Fields: return 2.0f;
+    case RandomFill::Forest: return 1.0f;
+    case RandomFill::Plains: return 3.0f;
+    case RandomFill::Desert: return 7.0f;
+    }
+    return 0.0f;
 }
 
 // Vegetation code of a square without one: the first diagonal neighbour that has one, else the
 // kind of random fill.
-float borrowedVegetation(const Program& program, int i, int j) {
+float borrowedVegetation(const PassData& pass, int i, int j) {
     const int nbs[4][2] = {{i - 1, j - 1}, {i - 1, j + 1}, {i + 1, j - 1}, {i + 1, j + 1}};
     for (const auto& nb : nbs) {
-        const std::int32_t code = program.layers.at(kVegetationLayer, clampIndex(nb[0]), clampIndex(nb[1]));
+        const std::int32_t code = pass.layers.at(kVegetationLayer, clampIndex(nb[0]), clampIndex(nb[1]));
         if (code != 0) return static_cast<float>(code);
     }
-    switch (program.generator.fillMode) {
-    case -2: return 2.0f;
-    case -5: return 1.0f;
-    case -3: return 3.0f;
-    case -4: return 7.0f;
-    default: return 0.0f;
-    }
+    const auto fill = pass.generator.fillMode.randomFill();
+    return fill ? fillVegetation(*fill) : 0.0f;
 }
 
 CoverShares coverShares(const WorkLayers& layers, int i, int j, std::int32_t s) {
@@ -144,122 +134,73 @@ CoverShares coverShares(const WorkLayers& layers, int i, int j, std::int32_t s) 
     return f;
 }
 
-// Adjustments to the classifier's class, each seeing the class the ones before it left.
-std::int32_t postRules(std::int32_t cls, const SquareValues& sq, std::int32_t cityValue, const Characteristics& ch,
-                       RandomStream& random) {
-    const float PL = ch.palmLimit;
-    const float x = sq.x;
-    if (sq.vegCode == 10.0f) cls = 122;
-    if (ch.meadowTypeGrass) {
-        struct Meadow { std::int32_t from; float below; };
-        static constexpr Meadow kMeadow[] = {{2, 0.66f}, {128, 0.56f}, {19, 0.46f}, {40, 0.36f}, {134, 0.26f}, {45, 0.16f}};
-        for (const Meadow& m : kMeadow) {
-            const float r = random.RNDM2();
-            if (cls == m.from && r < m.below) cls = 94;
-        }
-    }
-    if (cls == 133 && ch.redRocks) cls = 69;
-    float r = random.RNDM2();
-    if (cls == 64 && PL + 7.0f + 3.0f * r < x) cls = 132;
-    r = random.RNDM2();
-    if (cls == 33 && PL - 3.0f * r < x) cls = 5;
-    r = random.RNDM2();
-    if (cls == 122 && PL + 14.0f + 3.0f * r > x) cls = 132;
-    r = random.RNDM2();
-    if (cls == 29 && PL - 5.0f * r < x) cls = 26;
-    r = random.RNDM2();
-    if (cls == 28 && PL - r < x) cls = 13;
-    if (cls == 1 && cityValue <= 26) {
-        if (x >= PL)
-            cls = 101;
-        else
-            cls = random.RNDM2() > 0.5f ? 102 : 121;
-    }
-    return cls;
-}
-
 // A square with counts, or with neither counts nor a vegetation code, goes through the classifier.
-void classifierPath(Program& program, RandomStream& random, SquareValues& sq, std::int32_t v) {
-    WorkLayers& layers = program.layers;
+void classifierPath(const PassData& pass, RandomStream& random, SquareValues& sq, std::int32_t v) {
+    WorkLayers& layers = pass.layers;
     sq.vegCode = static_cast<float>(v);
     if (sq.s == 0) {
         layers.at(kLandLayer, sq.i, sq.j) = 7;
         sq.s = 7;
     }
-    if (sq.vegCode == 0.0f) sq.vegCode = borrowedVegetation(program, sq.i, sq.j);
+    if (sq.vegCode == 0.0f) sq.vegCode = borrowedVegetation(pass, sq.i, sq.j);
     const CoverShares f = coverShares(layers, sq.i, sq.j, sq.s);
     std::int32_t cls = 0;
-    LC(cls, sq.x, sq.h, sq.d0, sq.vegCode, f, program.characteristics, program.generator.forestMaximum, random);
-    cls = postRules(cls, sq, layers.at(kCityLayer, sq.i, sq.j), program.characteristics, random);
-    program.grid.set(sq.i, sq.j, cls);
-}
-
-// High or cold squares become rock or snow; both draws are always made.
-void rockAndSnow(ClassGrid& grid, const Characteristics& ch, RandomStream& random, const SquareValues& sq) {
-    const float E = ch.equivHeight;
-    const float PL = ch.palmLimit;
-    const float t1 = sq.h / E - PL + 0.5f * std::fabs(sq.d0);
-    const float r1 = random.RNDM2();
-    const float t2 = sq.x - (PL + 27.0f - sq.h / (2.0f * E));
-    const float r2 = random.RNDM2();
-    if (!(4.0f * r1 + 6.0f < t1 || 2.0f * r2 < t2)) return;
-    if (PL + 24.0f < sq.x)
-        grid.set(sq.i, sq.j, 122);
-    else if (ch.redRocks)
-        grid.set(sq.i, sq.j, 69);
-    else if (sq.vegCode != 10.0f)
-        grid.set(sq.i, sq.j, PL + 21.0f < sq.x ? 132 : 133);
+    LC(cls, sq.climateLatitude, sq.h, sq.d0, sq.vegCode, f, pass.characteristics, pass.generator.forestMaximum,
+       random);
+    cls = postRules(cls, sq, layers.at(kCityLayer, sq.i, sq.j), pass.characteristics, random);
+    pass.grid.set(sq.i, sq.j, cls);
 }
 
 // Open sea: the square and the four by four window from one before to two after it are all sea.
-void seaTest(Program& program, const SquareValues& sq) {
-    if (program.layers.at(kElevationLayer, sq.i, sq.j) != kSeaElevation) return;
-    if (sq.s > (program.characteristics.coastUsgsOnly ? 10000 : 7)) return;
+void seaTest(const PassData& pass, const SquareValues& sq) {
+    const WorkLayers& layers = pass.layers;
+    if (layers.at(kElevationLayer, sq.i, sq.j) != kSeaElevation) return;
+    if (sq.s > (pass.characteristics.coastUsgsOnly ? 10000 : 7)) return;
     for (int c = std::max(sq.i - 1, 1); c <= std::min(sq.i + 2, kGridSize); ++c)
         for (int r = std::max(sq.j - 1, 1); r <= std::min(sq.j + 2, kGridSize); ++r)
-            if (program.layers.at(kElevationLayer, c, r) != kSeaElevation) return;
-    program.grid.set(sq.i, sq.j, 0);
+            if (layers.at(kElevationLayer, c, r) != kSeaElevation) return;
+    pass.grid.set(sq.i, sq.j, 0);
 }
 
 // Flat, empty five by five surroundings make a lake square.
-void lakeTest(Program& program, const SquareValues& sq) {
+void lakeTest(const PassData& pass, const SquareValues& sq) {
     if (sq.s < 0 || sq.s > 7) return;
-    const WorkLayers& layers = program.layers;
+    const WorkLayers& layers = pass.layers;
     for (int c = std::max(sq.i - 2, 1); c <= std::min(sq.i + 2, kGridSize); ++c)
         for (int r = std::max(sq.j - 2, 1); r <= std::min(sq.j + 2, kGridSize); ++r) {
             if (static_cast<float>(layers.at(kElevationLayer, c, r)) != sq.h) return;
             if (layers.at(kForestLayer, c, r) != 0 || layers.at(kCityLayer, c, r) != 0) return;
             if (layers.at(kLandLayer, c, r) > 7 || layers.at(kWaterLayer, c, r) != 0) return;
         }
-    program.grid.set(sq.i, sq.j, 0);
+    pass.grid.set(sq.i, sq.j, 0);
 }
 
-void classifySquare(Program& program, RandomStream& random, int i, int j) {
-    const Characteristics& ch = program.characteristics;
-    const WorkLayers& layers = program.layers;
-    const float north = program.frame.north;
+void classifySquare(const PassData& pass, RandomStream& random, int i, int j) {
+    const Characteristics& ch = pass.characteristics;
+    const WorkLayers& layers = pass.layers;
+    const float north = pass.north;
     SquareValues sq;
     sq.i = i;
     sq.j = j;
     sq.h = static_cast<float>(layers.at(kElevationLayer, i, j));
-    program.generator.workingElevation = sq.h;
+    pass.generator.workingElevation = sq.h;
     // Rows are taken at their middle, 0.011 degrees apart.
     const float rowOffset = (static_cast<float>(j) - 0.5f) * 0.011f;
     sq.d0 = north > 2.0f ? std::fabs(north) - rowOffset : std::fabs(north) + rowOffset;
     const float hp = static_cast<float>(polewardElevation(layers, north, i, j));
-    sq.x = climateLatitude<float>(std::fabs(sq.d0), sq.h, hp, ch.equivHeight);
-    program.coastClassSelector = sq.x < ch.palmLimit;
+    sq.climateLatitude = climateLatitudeOf<float>(std::fabs(sq.d0), sq.h, hp, ch.equivHeight);
+    pass.coastClassSelector = sq.climateLatitude < ch.palmLimit;
     sq.s = countSum(layers, i, j);
     const std::int32_t v = layers.at(kVegetationLayer, i, j);
     if (sq.s == 0 && v != 0) {
-        vegetationPath(program, random, sq, v);
+        vegetationPath(pass, random, sq, v);
         sq.vegCode = static_cast<float>(v);
     } else {
-        classifierPath(program, random, sq, v);
+        classifierPath(pass, random, sq, v);
     }
-    rockAndSnow(program.grid, ch, random, sq);
-    seaTest(program, sq);
-    if (ch.greatLakes) lakeTest(program, sq);
+    pass.grid.set(i, j, rockAndSnow(pass.grid.at(i, j), sq, ch, random));
+    seaTest(pass, sq);
+    if (ch.greatLakes) lakeTest(pass, sq);
 }
 
 bool isCityClass(int cls) { return cls == 1 || cls == 121 || cls == 103 || cls == 101 || cls == 102; }
@@ -287,9 +228,56 @@ float gapFill(WorkLayers& layers, bool greatLakes) {
     return forestMaximum;
 }
 
-void classifySquares(Program& program, RandomStream& random) {
+std::int32_t postRules(std::int32_t cls, const SquareValues& sq, std::int32_t cityValue, const Characteristics& ch,
+                       RandomStream& random) {
+    const float PL = ch.palmLimit;
+    const float climateLatitude = sq.climateLatitude;
+    if (sq.vegCode == 10.0f) cls = 122;
+    if (ch.meadowTypeGrass) {
+        struct Meadow { std::int32_t from; float below; };
+        static constexpr Meadow kMeadow[] = {{2, 0.66f}, {128, 0.56f}, {19, 0.46f}, {40, 0.36f}, {134, 0.26f}, {45, 0.16f}};
+        for (const Meadow& m : kMeadow) {
+            const float r = random.RNDM2();
+            if (cls == m.from && r < m.below) cls = 94;
+        }
+    }
+    if (cls == 133 && ch.redRocks) cls = 69;
+    float r = random.RNDM2();
+    if (cls == 64 && PL + 7.0f + 3.0f * r < climateLatitude) cls = 132;
+    r = random.RNDM2();
+    if (cls == 33 && PL - 3.0f * r < climateLatitude) cls = 5;
+    r = random.RNDM2();
+    if (cls == 122 && PL + 14.0f + 3.0f * r > climateLatitude) cls = 132;
+    r = random.RNDM2();
+    if (cls == 29 && PL - 5.0f * r < climateLatitude) cls = 26;
+    r = random.RNDM2();
+    if (cls == 28 && PL - r < climateLatitude) cls = 13;
+    if (cls == 1 && cityValue <= 26) {
+        if (climateLatitude >= PL)
+            cls = 101;
+        else
+            cls = random.RNDM2() > 0.5f ? 102 : 121;
+    }
+    return cls;
+}
+
+std::int32_t rockAndSnow(std::int32_t cls, const SquareValues& sq, const Characteristics& ch, RandomStream& random) {
+    const float E = ch.equivHeight;
+    const float PL = ch.palmLimit;
+    const float t1 = sq.h / E - PL + 0.5f * std::fabs(sq.d0);
+    const float r1 = random.RNDM2();
+    const float t2 = sq.climateLatitude - (PL + 27.0f - sq.h / (2.0f * E));
+    const float r2 = random.RNDM2();
+    if (!(4.0f * r1 + 6.0f < t1 || 2.0f * r2 < t2)) return cls;
+    if (PL + 24.0f < sq.climateLatitude) return 122;
+    if (ch.redRocks) return 69;
+    if (sq.vegCode != 10.0f) return PL + 21.0f < sq.climateLatitude ? 132 : 133;
+    return cls;
+}
+
+void classifySquares(const PassData& pass, RandomStream& random) {
     for (int i = 1; i <= kGridSize; ++i)
-        for (int j = 1; j <= kGridSize; ++j) classifySquare(program, random, i, j);
+        for (int j = 1; j <= kGridSize; ++j) classifySquare(pass, random, i, j);
 }
 
 void cityThinning(ClassGrid& grid, float cityConstant, RandomStream& random) {
@@ -307,10 +295,10 @@ void cityThinning(ClassGrid& grid, float cityConstant, RandomStream& random) {
         }
 }
 
-void classificationPass(Program& program, RandomStream& random) {
-    program.generator.forestMaximum = gapFill(program.layers, program.characteristics.greatLakes);
-    classifySquares(program, random);
-    cityThinning(program.grid, program.characteristics.cityConstant, random);
+void classificationPass(const PassData& pass, RandomStream& random) {
+    pass.generator.forestMaximum = gapFill(pass.layers, pass.characteristics.greatLakes);
+    classifySquares(pass, random);
+    cityThinning(pass.grid, pass.characteristics.cityConstant, random);
 }
 
 }  // namespace bm

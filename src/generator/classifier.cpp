@@ -13,14 +13,34 @@ constexpr BandClasses kBroadleafMix = {55, 63, 44, 51, 17, 29};
 constexpr BandClasses kWarmMix = {72, 89, 52, 50, 17, 29};
 constexpr BandClasses kUplandMix = {19, 40, 41, 8, 17, 28};
 
+// The draw thresholds of a forest rung; rungs 6 and 8 differ only in these.
+struct ForestRungThresholds {
+    float equatorwardAbove;        // equatorward of the palm line: a draw above it gives 28, else 36
+    // The vegetation tests in order: a draw above the threshold with the code matching gives fields
+    // (code 2, code 4, code 2 again) or plains (code 3) and ends the rung.
+    float fieldsCode2Above, fieldsCode4Above, fieldsCode2AgainAbove, plainsCode3Above;
+    // After WOOD: a draw below the threshold picks from the broadleaf mix (below 450 m), the warm
+    // mix (below 400 m) or the upland mix (above 450 m).
+    float broadleafBelow, warmMixBelow, uplandBelow;
+};
+
+constexpr ForestRungThresholds kRung6 = {.equatorwardAbove = 0.4f,
+                                         .fieldsCode2Above = 0.6f, .fieldsCode4Above = 0.5f,
+                                         .fieldsCode2AgainAbove = 0.7f, .plainsCode3Above = 0.6f,
+                                         .broadleafBelow = 0.25f, .warmMixBelow = 0.15f, .uplandBelow = 0.25f};
+constexpr ForestRungThresholds kRung8 = {.equatorwardAbove = 0.7f,
+                                         .fieldsCode2Above = 0.5f, .fieldsCode4Above = 0.4f,
+                                         .fieldsCode2AgainAbove = 0.6f, .plainsCode3Above = 0.5f,
+                                         .broadleafBelow = 0.5f, .warmMixBelow = 0.3f, .uplandBelow = 0.5f};
+
 // One call's inputs and the class being built; lives on the stack for the call only.
 class SquareClassifier {
 public:
-    SquareClassifier(std::int32_t& cls, float P, float Q, float R, float S, const CoverShares& F,
+    SquareClassifier(std::int32_t& cls, float climateLatitude, float Q, float R, float S, const CoverShares& F,
                      const Characteristics& ch, float forestMaximum, RandomStream& random)
-        : cls_(cls), P_(P), Q_(Q), absR_(std::fabs(R)), S_(S), F_(F), ch_(ch), M_(forestMaximum),
-          random_(random), W_(ch.woodConstant), C_(ch.cityConstant), PL_(ch.palmLimit),
-          E_(ch.equivHeight), X_(P - ch.palmLimit) {}
+        : cls_(cls), climateLatitude_(climateLatitude), Q_(Q), absR_(std::fabs(R)), S_(S), F_(F), ch_(ch),
+          M_(forestMaximum), random_(random), W_(ch.woodConstant), C_(ch.cityConstant), PL_(ch.palmLimit),
+          E_(ch.equivHeight), palmDistance_(climateLatitude - ch.palmLimit) {}
 
     void run() {
         if (!ladder()) rural();
@@ -28,7 +48,7 @@ public:
 
 private:
     float draw() { return random_.RNDM2(); }
-    void rule(ClassRule r) { r(X_, cls_, Q_, ch_, random_); }
+    void rule(ClassRule r) { r(palmDistance_, cls_, Q_, ch_, random_); }
     void pick(float T, const BandClasses& classes) { BANDCLASS(T, classes, cls_, random_); }
     bool nearEquator() const { return 0.15f < absR_ && absR_ < 0.35f; }
 
@@ -36,7 +56,7 @@ private:
     bool ladder() {
         const CoverShares& F = F_;
         if (F.f1 > 6.0f * W_) {
-            if (P_ < PL_) cls_ = draw() > 0.5f ? 28 : 29;
+            if (climateLatitude_ < PL_) cls_ = draw() > 0.5f ? 28 : 29;
             else rule(WOOD);
         } else if (F.f3 > 6.0f * C_) {
             cls_ = 1;
@@ -45,22 +65,22 @@ private:
             else if (F.f1 > 0.08f) cls_ = 101;
             else cls_ = F.f6 > 0.08f ? 101 : 121;
         } else if (F.f1 > 5.0f * W_) {
-            if (P_ < PL_) {
+            if (climateLatitude_ < PL_) {
                 cls_ = draw() > 0.5f ? 28 : 29;
             } else {
                 rule(WOOD);
                 const float r = draw();
-                if (Q_ < 400.0f && r < 0.2f) pick(X_ - 1.0f, kBroadleafMix);
+                if (Q_ < 400.0f && r < 0.2f) pick(palmDistance_ - 1.0f, kBroadleafMix);
                 cityOverride();
             }
         } else if (F.f3 > 4.0f * C_) {
             cls_ = nearEquator() ? 106 : F.f1 > 0.08f ? 109 : 104;
         } else if (F.f1 > 4.0f * W_) {
-            forestRung({0.4f, 0.6f, 0.5f, 0.7f, 0.6f, 0.25f, 0.15f, 0.25f});
+            forestRung(kRung6);
         } else if (F.f3 > 3.0f * C_) {
             cls_ = nearEquator() ? 107 : F.f1 > 0.08f ? 108 : 114;
         } else if (F.f1 > 3.0f * W_) {
-            forestRung({0.7f, 0.5f, 0.4f, 0.6f, 0.5f, 0.5f, 0.3f, 0.5f});
+            forestRung(kRung8);
         } else if (F.f3 > 2.0f * C_) {
             cls_ = nearEquator() ? 116 : F.f1 > 0.08f ? 105 : 107;
         } else if (F.f3 > C_) {
@@ -85,23 +105,21 @@ private:
         else if (F_.f3 > C_) cls_ = 113;
     }
 
-    struct ForestThresholds { float a, b, c, d, e, g, h, i; };
-
-    void forestRung(const ForestThresholds& t) {
-        if (P_ < PL_) {
-            cls_ = draw() > t.a ? 28 : 36;
+    void forestRung(const ForestRungThresholds& t) {
+        if (climateLatitude_ < PL_) {
+            cls_ = draw() > t.equatorwardAbove ? 28 : 36;
             return;
         }
         // Vegetation tests: each draws whether or not its code matches.
-        if (draw() > t.b && S_ == 2.0f) return rule(ACKER);
-        if (draw() > t.c && S_ == 4.0f) return rule(ACKER);
-        if (draw() > t.d && S_ == 2.0f) return rule(ACKER);
-        if (draw() > t.e && S_ == 3.0f) return rule(PLAIN);
+        if (draw() > t.fieldsCode2Above && S_ == 2.0f) return rule(ACKER);
+        if (draw() > t.fieldsCode4Above && S_ == 4.0f) return rule(ACKER);
+        if (draw() > t.fieldsCode2AgainAbove && S_ == 2.0f) return rule(ACKER);
+        if (draw() > t.plainsCode3Above && S_ == 3.0f) return rule(PLAIN);
         rule(WOOD);
         // All three are tried; each one that fires replaces the class.
-        if (draw() < t.g && Q_ < 450.0f) pick(X_ - 1.0f, kBroadleafMix);
-        if (draw() < t.h && Q_ < 400.0f) pick(X_ + 1.0f, kWarmMix);
-        if (draw() < t.i && Q_ > 450.0f) pick(X_ - 1.0f, kUplandMix);
+        if (draw() < t.broadleafBelow && Q_ < 450.0f) pick(palmDistance_ - 1.0f, kBroadleafMix);
+        if (draw() < t.warmMixBelow && Q_ < 400.0f) pick(palmDistance_ + 1.0f, kWarmMix);
+        if (draw() < t.uplandBelow && Q_ > 450.0f) pick(palmDistance_ - 1.0f, kUplandMix);
         cityOverride();
     }
 
@@ -128,25 +146,25 @@ private:
         if (forestLargest) {
             if (F.f6 > 0.05f) {
                 if (F.f4 > 0.02f) cls_ = 23;
-                else cls_ = P_ < 6.0f ? 29 : P_ < 18.0f ? 20 : 24;
+                else cls_ = climateLatitude_ < 6.0f ? 29 : climateLatitude_ < 18.0f ? 20 : 24;
             } else if (F.f4 > 0.02f) {
                 cls_ = draw() > 0.5f ? 20 : 24;
             } else {
                 const float r = draw();
                 if (r < 0.3f) cls_ = 25;
                 else if (r > 0.7f) cls_ = 26;
-                else if (P_ < 6.0f) cls_ = 32;
-                else if (P_ < 18.0f) pick(X_ + 1.0f, kWarmMix);
+                else if (climateLatitude_ < 6.0f) cls_ = 32;
+                else if (climateLatitude_ < 18.0f) pick(palmDistance_ + 1.0f, kWarmMix);
                 else cls_ = 24;
             }
         } else if (F.f3 > 0.75f * C_) {
             cls_ = 30;
         } else if (F.f4 > 0.02f) {
             if (draw() <= 0.4f) cls_ = 57;
-            else pick(X_, kUplandMix);
+            else pick(palmDistance_, kUplandMix);
         } else {
             cls_ = 34;
-            if (P_ < PL_ && draw() < (PL_ - P_) / 10.0f) cls_ = 28;
+            if (climateLatitude_ < PL_ && draw() < (PL_ - climateLatitude_) / 10.0f) cls_ = 28;
         }
     }
 
@@ -156,9 +174,9 @@ private:
         if (!openLargest) return;
         if (F.f1 > W_) {
             if (F.f6 > 0.03f) cls_ = 19;
-            else if (F.f4 <= 0.02f) cls_ = P_ < PL_ ? 36 : 48;
+            else if (F.f4 <= 0.02f) cls_ = climateLatitude_ < PL_ ? 36 : 48;
             else if (F.f1 <= 0.4f) cls_ = 57;
-            else pick(X_ - 1.0f, kBroadleafMix);
+            else pick(palmDistance_ - 1.0f, kBroadleafMix);
         } else if (F.f6 > 0.06f) {
             if (F.f4 > 0.02f) {
                 lowland();
@@ -179,7 +197,7 @@ private:
     // 35, or 36 with a chance that grows with the distance equatorward of the palm line.
     void warmGrass() {
         cls_ = 35;
-        if (P_ < PL_ && draw() < (PL_ - P_) / 10.0f) cls_ = 36;
+        if (climateLatitude_ < PL_ && draw() < (PL_ - climateLatitude_) / 10.0f) cls_ = 36;
     }
 
     // 35 from 100 m up; below, 36 within the palm limit's distance from the equator.
@@ -201,8 +219,8 @@ private:
     }
 
     bool mixedCover() {
-        if (draw() < 0.16f) { cls_ = P_ <= PL_ ? 32 : 72; return true; }
-        if (draw() < 2.0f * C_) { cls_ = P_ <= PL_ ? 36 : 35; return true; }
+        if (draw() < 0.16f) { cls_ = climateLatitude_ <= PL_ ? 32 : 72; return true; }
+        if (draw() < 2.0f * C_) { cls_ = climateLatitude_ <= PL_ ? 36 : 35; return true; }
         if (draw() < 2.0f * W_) { rule(WOOD); return true; }
         if (draw() < 0.33f) { rule(ACKER); return true; }
         if (draw() < 0.06f) { rule(PLAIN); return true; }
@@ -210,10 +228,10 @@ private:
     }
 
     bool grassland() {
-        if (X_ > 32.0f) { cls_ = 122; return true; }
-        if (X_ > 30.0f) { cls_ = 132; return true; }
-        if (X_ > 28.0f) { cls_ = 133; return true; }
-        if (draw() < P_ / 100.0f + 0.56f) { cls_ = 10; return true; }
+        if (palmDistance_ > 32.0f) { cls_ = 122; return true; }
+        if (palmDistance_ > 30.0f) { cls_ = 132; return true; }
+        if (palmDistance_ > 28.0f) { cls_ = 133; return true; }
+        if (draw() < climateLatitude_ / 100.0f + 0.56f) { cls_ = 10; return true; }
         if (draw() < 0.66f) { rule(PLAIN); return true; }
         return false;
     }
@@ -265,7 +283,7 @@ private:
         if (is(14.0f)) {
             if (draw() < 0.33f) rule(PLAIN);
             else if (draw() < 0.33f) rule(DESERT);
-            else pick(X_, {63, 58, 40, 44, 91, 90});
+            else pick(palmDistance_, {63, 58, 40, 44, 91, 90});
             return true;
         }
         if (is(15.0f)) {
@@ -278,7 +296,7 @@ private:
 
     struct PickerBand {
         float below;                  // upper end of the band of B (exclusive)
-        float offset[2];              // T = X - offset, by variant
+        float offset[2];              // T = palm distance - offset, by variant
         BandClasses classes;
         std::int32_t c4Second;        // c4 in the second variant
     };
@@ -316,7 +334,7 @@ private:
         } else if (B < 4.0f) {
             if (Q_ >= 600.0f) cls_ = 6;
             else if (second) lowland();
-            else cls_ = P_ <= PL_ ? 36 : 35;
+            else cls_ = climateLatitude_ <= PL_ ? 36 : 35;
         } else if (B < 5.0f) {
             cls_ = Q_ >= 700.0f ? 10 : 38;
         } else if (B < 26.0f) {
@@ -324,7 +342,7 @@ private:
                 if (B < band.below) {
                     BandClasses classes = band.classes;
                     if (second) classes[3] = band.c4Second;
-                    pick(X_ - band.offset[variant], classes);
+                    pick(palmDistance_ - band.offset[variant], classes);
                     break;
                 }
             }
@@ -338,24 +356,25 @@ private:
             cls_ = 122;
         }
 
-        const bool snow = second ? Q_ > 1800.0f && X_ > 23.0f : Q_ > 1900.0f && X_ > 24.0f;
+        const bool snow = second ? Q_ > 1800.0f && palmDistance_ > 23.0f
+                                 : Q_ > 1900.0f && palmDistance_ > 24.0f;
         if (snow) cls_ = 122;
     }
 
     std::int32_t& cls_;
-    const float P_, Q_, absR_, S_;
+    const float climateLatitude_, Q_, absR_, S_;
     const CoverShares& F_;
     const Characteristics& ch_;
     const float M_;
     RandomStream& random_;
-    const float W_, C_, PL_, E_, X_;
+    const float W_, C_, PL_, E_, palmDistance_;
 };
 
 }  // namespace
 
-void LC(std::int32_t& cls, float P, float Q, float R, float S, const CoverShares& F,
+void LC(std::int32_t& cls, float climateLatitude, float Q, float R, float S, const CoverShares& F,
         const Characteristics& ch, float forestMaximum, RandomStream& random) {
-    SquareClassifier(cls, P, Q, R, S, F, ch, forestMaximum, random).run();
+    SquareClassifier(cls, climateLatitude, Q, R, S, F, ch, forestMaximum, random).run();
 }
 
 }  // namespace bm

@@ -20,11 +20,11 @@ struct CoverShares {
 };
 
 // Classifies one square into `cls`:
-//   P  climate latitude in degrees (without the palm limit), Q elevation in metres,
+//   climateLatitude  in degrees (the palm distance is it minus the palm limit), Q elevation in metres,
 //   R  equator distance in degrees (only |R| is used), S vegetation code (a whole number, 0 = none),
 //   forestMaximum  the largest forest share over the tile (0 = no forest information).
 // Every path sets `cls`. Allocates nothing and keeps no state between calls.
-void LC(std::int32_t& cls, float P, float Q, float R, float S, const CoverShares& F,
+void LC(std::int32_t& cls, float climateLatitude, float Q, float R, float S, const CoverShares& F,
         const Characteristics& ch, float forestMaximum, RandomStream& random);
 
 }  // namespace bm

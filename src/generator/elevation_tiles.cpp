@@ -107,10 +107,10 @@ void readBlock(const RasterFile& file, ElevationRaster& block) {
                        block.samples.data() + n * width, width);
 }
 
-// The block the current tile needs under the current header, from the file the raster was read
+// The block the tile of `frame` needs under the current header, from the file the raster was read
 // from, which must still be the file as it was then.
-void readAnotherBlock(Program& program) {
-    ElevationRaster& raster = program.generator.elevation.raster;
+void readAnotherBlock(ElevationTile& tile, const TileFrame& frame) {
+    ElevationRaster& raster = tile.raster;
     const Error changed("Elevation raster " + raster.path +
                         " has changed since it was loaded; close the tile to load it again");
     std::optional<RasterFile> file;
@@ -120,7 +120,7 @@ void readAnotherBlock(Program& program) {
         throw changed;
     }
     if (!(file->stamp() == raster.stamp)) throw changed;
-    ElevationRaster block = neededBlock(program.frame, program.generator.elevation.header);
+    ElevationRaster block = neededBlock(frame, tile.header);
     readBlock(*file, block);
     block.read = true;
     block.path = raster.path;
@@ -211,19 +211,19 @@ void USGS(Program& program) {
     tile.header = header;
 }
 
-void MESH(Program& program, std::int32_t column, std::int32_t row, float& elevation) {
-    const ElevationHeader& h = program.generator.elevation.header;
+void MESH(ElevationTile& tile, const TileFrame& frame, std::int32_t column, std::int32_t row, float& elevation) {
+    const ElevationHeader& h = tile.header;
     if (!hasSteps(h)) return;
     double longitude = 0.0, latitude = 0.0;
-    TEX2COOR(program.frame, column, row, longitude, latitude);
+    TEX2COOR(frame, column, row, longitude, latitude);
     const std::int32_t c = rasterColumn(h, longitude), r = rasterRow(h, latitude);
     if (c < 1 || c > kDemColumns || r < 1 || r > kDemRows) return;
-    ElevationRaster& raster = program.generator.elevation.raster;
+    ElevationRaster& raster = tile.raster;
     if (!raster.read) {   // never read: all 0
         elevation = 0.0f;
         return;
     }
-    if (!raster.holds(c, r)) readAnotherBlock(program);
+    if (!raster.holds(c, r)) readAnotherBlock(tile, frame);
     elevation = static_cast<float>(raster.at(c, r));
 }
 

@@ -41,10 +41,11 @@ void readElevationHeader(std::istream& in, ElevationHeader& header, const std::s
 // are then unchanged (the created files stay).
 void USGS(Program& program);
 
-// Elevation at the centre of square (column, row), 1..256, from the loaded tile; `elevation` is
-// left as passed when the centre is not covered (or no header with positive steps was read).
-// When the tile or the header has moved since the raster was loaded, the block now needed is read
-// from the same raster file; throws bm::Error naming it when that file has changed since.
-void MESH(Program& program, std::int32_t column, std::int32_t row, float& elevation);
+// Elevation at the centre of square (column, row), 1..256, of the tile of `frame`, from the loaded
+// elevation tile; `elevation` is left as passed when the centre is not covered (or no header with
+// positive steps was read). When the tile or the header has moved since the raster was loaded, the
+// block now needed is read from the same raster file into `tile`; throws bm::Error naming it when
+// that file has changed since.
+void MESH(ElevationTile& tile, const TileFrame& frame, std::int32_t column, std::int32_t row, float& elevation);
 
 }  // namespace bm

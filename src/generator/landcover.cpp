@@ -67,7 +67,7 @@ void applyCategory(std::uint8_t g, const SquareCells& cells, Random& random) {
     switch (g) {
     case 1:
         vegetation = 2;
-        city = clampedSum(std::int64_t{city} + 10);
+        city = clampToInt32(std::int64_t{city} + 10);
         land = std::min(land, 6);
         break;
     case 2: vegetation = 2; addDrawn(land, 7.0f, random.RNDM2()); break;
@@ -112,7 +112,7 @@ void applyCategory(std::uint8_t g, const SquareCells& cells, Random& random) {
         vegetation = 9;
         addDrawn(land, 5.0f, random.RNDM2());
         addDrawn(forest, 5.0f, random.RNDM2());
-        water = clampedSum(std::int64_t{water} + 3);
+        water = clampToInt32(std::int64_t{water} + 3);
         break;
     case 19: vegetation = 7; addDrawn(land, 5.0f, random.RNDM2()); break;
     case 20: case 23: vegetation = 6; addDrawn(land, 5.0f, random.RNDM2()); break;
@@ -148,11 +148,6 @@ void applyPixels(const std::uint8_t* pixels, const std::vector<std::int32_t>& sq
 }
 
 }  // namespace
-
-std::int32_t clampedSum(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random) {
     applyCategory(g, SquareCells(layers, column, row), random);

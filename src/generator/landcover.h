@@ -19,9 +19,6 @@ inline constexpr RasterLayout kLandCoverLayout{.headerBytes = 0, .cellBytes = 1,
 static_assert(kLandCoverLayout.fileBytes() == 933120000);
 inline constexpr std::uint8_t kWaterBodies = 16;   // skipped without conversion or draw
 
-// 32-bit layer arithmetic: a sum formed exactly and clamped once to the 32-bit range.
-std::int32_t clampedSum(std::int64_t value);
-
 // Applies the rule of category g to square (column, row), drawing 0 to 2 numbers.
 void applyLandCoverCategory(std::uint8_t g, int column, int row, WorkLayers& layers, RandomStream& random);
 

@@ -25,8 +25,6 @@ namespace {
 using platform::ControlValues;
 namespace dlg = resources::dlg;
 
-constexpr int kCancelledFillMode = -999;
-
 // ---- Position dialog -------------------------------------------------------------------------
 
 // Moves the program's own tile frame and name from the start tile until Create; Cancel leaves no
@@ -44,13 +42,12 @@ constexpr int kUsgsBox = dlg::newFile::kUsgs;
 constexpr int kUseGeoDataBox = dlg::newFile::kUseGeoData;
 constexpr int kReadForceBox = dlg::newFile::kReadForce;
 
-// Fill modes of the four random fill buttons.
-std::optional<std::int32_t> randomFillMode(int button) {
+std::optional<FillMode> randomFillMode(int button) {
     switch (button) {
-    case dlg::newFile::kRandomForest: return -5;
-    case dlg::newFile::kRandomFields: return -2;
-    case dlg::newFile::kRandomPlains: return -3;
-    case dlg::newFile::kRandomDesert: return -4;
+    case dlg::newFile::kRandomForest: return FillMode::random(RandomFill::Forest);
+    case dlg::newFile::kRandomFields: return FillMode::random(RandomFill::Fields);
+    case dlg::newFile::kRandomPlains: return FillMode::random(RandomFill::Plains);
+    case dlg::newFile::kRandomDesert: return FillMode::random(RandomFill::Desert);
     default: return std::nullopt;
     }
 }
@@ -164,19 +161,21 @@ void generate(Program& program, bool readForce) {
     sampleElevations(program);
     baseFill(program, program.random);
     readSources(program, program.random);
-    if (program.useGeoData) classificationPass(program, program.random);
+    if (program.useGeoData)
+        classificationPass({program.grid, program.layers, program.frame.north, program.characteristics,
+                            program.generator, program.coastClassSelector},
+                           program.random);
     applyReplacementTable(program);
     if (readForce) replayEditLog(program);
 }
 
 }  // namespace
 
-void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& readEnc, bool& usgs,
-                bool& readForce) {
-    const std::int32_t incoming = fillMode;
-    auto& sources = program.generator.sources;
+void NEWFILEDLG(Program& program, FillMode& fillMode, bool& readText, bool& readEnc, bool& usgs, bool& readForce) {
+    const FillMode incoming = fillMode;
+    SourceSelection& sources = program.generator.sources;
     readText = readEnc = usgs = false;
-    sources[0] = sources[1] = sources[kSourceUsgs] = false;
+    sources.readText = sources.readEnc = sources.usgs = false;
 
     ControlValues values;
     values[kClassList].lines.assign(kClassDescriptions.begin(), kClassDescriptions.end());
@@ -187,30 +186,32 @@ void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& 
 
     const int button = program.dialogs.run(dlg::newFile::kId, values);
     if (button == platform::kIdCancel) {
-        fillMode = kCancelledFillMode;
+        fillMode = FillMode::cancelled();
         return;
     }
 
     // Read the class line before anything is stored, so that a bad line changes nothing.
-    std::optional<std::int32_t> mode = randomFillMode(button);
+    std::optional<FillMode> mode = randomFillMode(button);
     if (button == platform::kIdOk) {
         const std::string code = fitWidth(values[kClassList].chosen, 3);
         if (code.find_first_not_of(' ') == std::string::npos) {
             mode = incoming;
         } else {
-            mode = parseInt(code);
-            if (!mode) throw Error("Not a number in \"Select texture\": " + trimRight(values[kClassList].chosen));
+            const auto cls = parseInt(code);
+            if (!cls || *cls < 0)
+                throw Error("Not a class number in \"Select texture\": " + trimRight(values[kClassList].chosen));
+            mode = FillMode::oneClass(*cls);
         }
     }
 
-    for (std::size_t k = 0; k < kSourceFiles.size(); ++k) sources[k] = values[kSourceFiles[k].controlId].checked;
-    sources[kSourceUsgs] = values[kUsgsBox].checked;
-    sources[kSourceReadForce] = values[kReadForceBox].checked;
+    for (const SourceFile& source : kSourceFiles) sources.*source.selected = values[source.controlId].checked;
+    sources.usgs = values[kUsgsBox].checked;
+    sources.readForce = values[kReadForceBox].checked;
     program.useGeoData = values[kUseGeoDataBox].checked;
-    readEnc = sources[0];
-    readText = sources[1];
-    usgs = sources[kSourceUsgs];
-    readForce = sources[kSourceReadForce];
+    readEnc = sources.readEnc;
+    readText = sources.readText;
+    usgs = sources.usgs;
+    readForce = sources.readForce;
     if (mode) fillMode = *mode;
 }
 
@@ -239,7 +240,7 @@ void NEWBIN(Program& program) {
 
     bool readText = false, readEnc = false, usgs = false, readForce = false;
     NEWFILEDLG(program, program.generator.fillMode, readText, readEnc, usgs, readForce);
-    if (program.generator.fillMode == kCancelledFillMode) return;
+    if (program.generator.fillMode.isCancelled()) return;
     if (!runCharacteristicsDialog(program)) return;
 
     const platform::BusyScope busy(program.window);

@@ -13,11 +13,10 @@ namespace bm {
 // flags and the random stream as they were and rethrows for the menu dispatcher to report.
 void NEWBIN(Program& program);
 
-// The new-file dialog. `fillMode` is in and out (-999 after Cancel); the other four are out.
+// The new-file dialog. `fillMode` is in and out (cancelled after Cancel); the other four are out.
 // Stores the rest of the source selection and the Use GeoData option itself. Throws bm::Error,
-// storing nothing, when the chosen class line does not start with a number.
-void NEWFILEDLG(Program& program, std::int32_t& fillMode, bool& readText, bool& readEnc, bool& usgs,
-                bool& readForce);
+// storing nothing, when the chosen class line does not start with a class number.
+void NEWFILEDLG(Program& program, FillMode& fillMode, bool& readText, bool& readEnc, bool& usgs, bool& readForce);
 
 // Gives every square of class 1..255 with a replacement entry that entry's low 8 bits, once.
 void applyReplacementTable(Program& program);

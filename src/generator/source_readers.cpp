@@ -16,27 +16,27 @@ namespace bm {
 namespace box = resources::dlg::newFile;
 
 const std::array<SourceFile, 21> kSourceFiles = {{
-    {box::kReadenc, "Textenc.dat", "Reading Encarta Text"},
-    {box::kReadText, "Text.dat", "Reading Text"},
-    {box::kTextBw, "Textbw.dat", "Reading Textbw"},
-    {box::kTextBayS, "Textbays.dat", "Reading Textbays"},
-    {box::kTextBayW, "Textbayw.dat", "Reading Textbayw"},
-    {box::kTextNord, "TextNord.dat", "Reading TextNord"},
-    {box::kTextNrws, "Textnrws.dat", "Reading Textnrws"},
-    {box::kTextSh, "TextSH.dat", "Reading TextSH"},
-    {box::kTextOst, "TextOst.dat", "Reading TextOst"},
-    {box::kTextIber, "TextIber.dat", "Reading TextIber"},
-    {box::kTextFrance, "TextFrance.dat", "Reading TextFrance"},
-    {box::kTextGb, "TextGB.dat", "Reading TextGB"},
-    {box::kTextIt, "TextIt.dat", "Reading TextIt"},
-    {box::kTextAfr, "TextAfr.dat", "Reading TextAfr"},
-    {box::kTextMe, "TextMe.dat", "Reading TextMe"},
-    {box::kTextEurO, "TextEuro.dat", "Reading TextEuro"},
-    {box::kTextUsaW, "TextUSAw.dat", "Reading TextUSAw"},
-    {box::kTextUsaE, "TextUsae.dat", "Reading TextUSAe"},
-    {box::kTextUsaC, "TextUSAc.dat", "Reading TextUSAc"},
-    {box::kUsgsll, "gusgs2_0ll.img", "Reading LL"},
-    {box::kVegTxt, "Veg.txt", "Reading Vegetation"},
+    {box::kReadenc, &SourceSelection::readEnc, "Textenc.dat", "Reading Encarta Text"},
+    {box::kReadText, &SourceSelection::readText, "Text.dat", "Reading Text"},
+    {box::kTextBw, &SourceSelection::textBW, "Textbw.dat", "Reading Textbw"},
+    {box::kTextBayS, &SourceSelection::textBayS, "Textbays.dat", "Reading Textbays"},
+    {box::kTextBayW, &SourceSelection::textBayW, "Textbayw.dat", "Reading Textbayw"},
+    {box::kTextNord, &SourceSelection::textNord, "TextNord.dat", "Reading TextNord"},
+    {box::kTextNrws, &SourceSelection::textNRWs, "Textnrws.dat", "Reading Textnrws"},
+    {box::kTextSh, &SourceSelection::textSH, "TextSH.dat", "Reading TextSH"},
+    {box::kTextOst, &SourceSelection::textOst, "TextOst.dat", "Reading TextOst"},
+    {box::kTextIber, &SourceSelection::textIber, "TextIber.dat", "Reading TextIber"},
+    {box::kTextFrance, &SourceSelection::textFrance, "TextFrance.dat", "Reading TextFrance"},
+    {box::kTextGb, &SourceSelection::textGB, "TextGB.dat", "Reading TextGB"},
+    {box::kTextIt, &SourceSelection::textIt, "TextIt.dat", "Reading TextIt"},
+    {box::kTextAfr, &SourceSelection::textAfr, "TextAfr.dat", "Reading TextAfr"},
+    {box::kTextMe, &SourceSelection::textME, "TextMe.dat", "Reading TextMe"},
+    {box::kTextEurO, &SourceSelection::textEurO, "TextEuro.dat", "Reading TextEuro"},
+    {box::kTextUsaW, &SourceSelection::textUSAw, "TextUSAw.dat", "Reading TextUSAw"},
+    {box::kTextUsaE, &SourceSelection::textUSAe, "TextUsae.dat", "Reading TextUSAe"},
+    {box::kTextUsaC, &SourceSelection::textUSAc, "TextUSAc.dat", "Reading TextUSAc"},
+    {box::kUsgsll, &SourceSelection::landCover, "gusgs2_0ll.img", "Reading LL"},
+    {box::kVegTxt, &SourceSelection::vegetation, "Veg.txt", "Reading Vegetation"},
 }};
 
 namespace {
@@ -86,7 +86,7 @@ void addTextTable(std::istream& in, const TileFrame& frame, WorkLayers& layers) 
     forEachRecordInTile(in, frame, kCountFields, [&](const Record& record, int i, int j) {
         for (int k = 0; k < kCountFields; ++k) {
             std::int32_t& value = layers.at(kForestLayer + k, i, j);
-            value = clampedSum(std::int64_t{value} + record.counts[static_cast<std::size_t>(k)]);
+            value = clampToInt32(std::int64_t{value} + record.counts[static_cast<std::size_t>(k)]);
         }
     });
 }
@@ -106,16 +106,15 @@ void addVegetationList(std::istream& in, const TileFrame& frame, WorkLayers& lay
 }
 
 void readSources(Program& program, RandomStream& random) {
-    for (std::size_t k = 0; k < kSourceFiles.size(); ++k) {
-        if (!program.generator.sources[k]) continue;
-        const SourceFile& source = kSourceFiles[k];
+    for (const SourceFile& source : kSourceFiles) {
+        if (!(program.generator.sources.*source.selected)) continue;
         program.debugText(source.debugText);
-        if (static_cast<int>(k) == kSourceLandCover) {
+        if (source.selected == &SourceSelection::landCover) {
             readLandCover(source.fileName, program.frame, program.layers, random);
             continue;
         }
         std::ifstream in = openForReading(source.fileName);
-        if (static_cast<int>(k) == kSourceVegetation) addVegetationList(in, program.frame, program.layers);
+        if (source.selected == &SourceSelection::vegetation) addVegetationList(in, program.frame, program.layers);
         else addTextTable(in, program.frame, program.layers);
     }
 }

@@ -10,15 +10,16 @@
 
 namespace bm {
 
-// One selectable source: its new-file dialog check box, file (bare name in the working
-// directory) and Debug window text.
+// One selectable source: its new-file dialog check box, the choice of the source selection that
+// the box sets, its file (bare name in the working directory) and Debug window text.
 struct SourceFile {
     int controlId;
+    bool SourceSelection::*selected;
     const char* fileName;
     const char* debugText;
 };
 
-// The 21 sources in reading order; entry k is selected by GeneratorState::sources[k].
+// The 21 sources in reading order: the text tables, then the land cover image and the vegetation list.
 extern const std::array<SourceFile, 21> kSourceFiles;
 
 // Adds the six counts of every record of a text table that lands in the tile to layers 1..6;

@@ -1,6 +1,7 @@
 #include "mapview/rect_edit.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,13 +30,13 @@ Rect sortCorners(EditState& e) {
     return {e.corner1Column, e.corner1Row, e.corner2Column, e.corner2Row};
 }
 
-ClassRule ruleFor(int button) {
+std::optional<RandomFill> randomFillFor(int button) {
     switch (button) {
-        case ids::kRandomFields: return ACKER;
-        case ids::kRandomPlains: return PLAIN;
-        case ids::kRandomDesert: return DESERT;
-        case ids::kRandomForest: return WOOD;
-        default: return nullptr;
+        case ids::kRandomFields: return RandomFill::Fields;
+        case ids::kRandomPlains: return RandomFill::Plains;
+        case ids::kRandomDesert: return RandomFill::Desert;
+        case ids::kRandomForest: return RandomFill::Forest;
+        default: return std::nullopt;
     }
 }
 
@@ -57,17 +58,18 @@ bool changeClass(Program& program, const Rect& r, std::int32_t from, bool onlyFr
 // Gives every square of the rectangle, column by column, the class the rule draws for it. The
 // climate latitude uses the tile's north edge for every square, in double, from the exact
 // elevation layer values.
-void randomFill(Program& program, const Rect& r, ClassRule rule, RandomStream& random) {
+void randomFill(Program& program, const Rect& r, RandomFill fill, RandomStream& random) {
     Characteristics& ch = program.characteristics;
     if (ch.palmLimit == 0.0f) ch.palmLimit = 45.0f;
+    const ClassRule rule = classRuleFor(fill);
     const double latitude = std::fabs(static_cast<double>(program.frame.north));
     for (int x = r.x1; x <= r.x2; ++x) {
         for (int y = r.y1; y <= r.y2; ++y) {
             const std::int32_t h = program.layers.at(kElevationLayer, x, y);
             const std::int32_t hp = polewardElevation(program.layers, program.frame.north, x, y);
-            const double climate = climateLatitude<double>(latitude, h, hp, ch.equivHeight);
+            const double climateLatitude = climateLatitudeOf<double>(latitude, h, hp, ch.equivHeight);
             std::int32_t cls = program.grid.at(x, y);
-            rule(palmDistance(climate, ch.palmLimit), cls, static_cast<float>(h), ch, random);
+            rule(palmDistanceOf(climateLatitude, ch.palmLimit), cls, static_cast<float>(h), ch, random);
             program.grid.set(x, y, cls);
         }
     }
@@ -95,8 +97,8 @@ void CHRECT(Program& program, RandomStream& random) {
         const std::int32_t from = typedWholeNumber(values, ids::kFromClass, 6, "Only change from:");
         if (button == ids::kChangeAll || button == ids::kOnlyChangeFrom) {
             if (!changeClass(program, r, from, button == ids::kOnlyChangeFrom)) return;
-        } else if (ClassRule rule = ruleFor(button)) {
-            randomFill(program, r, rule, random);
+        } else if (const auto fill = randomFillFor(button)) {
+            randomFill(program, r, *fill, random);
         } else {
             return;
         }

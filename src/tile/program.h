@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "tile/new_file_choices.h"
 #include "tile/random.h"
 
 namespace bm {
@@ -132,14 +133,6 @@ struct EditState {
     std::int32_t transparentHeight = 2000; // Transparent Mountains: metres, as last confirmed
 };
 
-// Indices into GeneratorState::sources: the 21 source readers in their reading order (0..18 the text
-// tables, then the land cover image and the vegetation list), then the "USGS" and "Read Force" boxes.
-inline constexpr int kTextTableCount = 19;            // sources 0..18
-inline constexpr int kSourceLandCover = 19;
-inline constexpr int kSourceVegetation = 20;
-inline constexpr int kSourceUsgs = 21;
-inline constexpr int kSourceReadForce = 22;
-
 // Header values of the elevation tile as the last loads set them.
 struct ElevationHeader {
     std::int32_t nrows = 0;
@@ -187,8 +180,8 @@ struct ElevationTile {
 
 // State the generator keeps from one use to the next.
 struct GeneratorState {
-    std::int32_t fillMode = 0;                 // new-file dialog's fill mode
-    std::array<bool, 32> sources{};            // new-file dialog's source selection (kSource... indices)
+    FillMode fillMode;                         // new-file dialog's fill mode
+    SourceSelection sources;                   // new-file dialog's source selection
     float workingElevation = 0.0f;             // metres; carried from square to square and between generations
     std::int32_t ruleResult = 0;               // class argument of the rule calls; carried likewise
     float forestMaximum = 0.0f;                // set by each classification pass

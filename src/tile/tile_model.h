@@ -1,7 +1,9 @@
 // Conversions between positions and squares, and the tile name.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "tile/program.h"
@@ -22,5 +24,11 @@ std::string tileNameFor(std::int32_t column, std::int32_t row);
 // 32-bit range gives INT32_MIN (out of every range, shown as asterisks).
 std::int32_t truncToInt(float value);
 std::int32_t truncToInt(double value);
+
+// Layer arithmetic saturates: a sum formed exactly in 64 bits, clamped once to the 32-bit range.
+inline std::int32_t clampToInt32(std::int64_t exactSum) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(exactSum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace bm

@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kFields = -2, kPlains = -3;
+constexpr bm::FillMode kFields = bm::FillMode::random(bm::RandomFill::Fields);
+constexpr bm::FillMode kPlains = bm::FillMode::random(bm::RandomFill::Plains);
 
 struct FillEnv : bmtest::Env {
     explicit FillEnv(float north = 50.625f) {
@@ -40,7 +41,7 @@ TEST(BaseFill, OneClassFillsEverySquareWithoutDrawsOrSeaTest) {
     for (const int mode : {12, 0, 300}) {
         FillEnv env;
         env.p().layers.layer(bm::kElevationLayer).fill(bm::kSeaElevation);
-        env.p().generator.fillMode = mode;
+        env.p().generator.fillMode = bm::FillMode::oneClass(mode);
         bmtest::ScriptedRandom random;
         random.strict = true;
         bm::baseFill(env.p(), random);
@@ -56,8 +57,8 @@ TEST(BaseFill, OneClassFillStillSamplesElevationsWhenUsgsIsChecked) {
     h.ulxmap = 0.0f;
     h.ulymap = 60.0f;
     h.xdim = h.ydim = 1.0f / 120.0f;
-    env.p().generator.sources[bm::kSourceUsgs] = true;
-    env.p().generator.fillMode = 12;
+    env.p().generator.sources.usgs = true;
+    env.p().generator.fillMode = bm::FillMode::oneClass(12);
     bmtest::ScriptedRandom random;
     random.strict = true;
     bm::baseFill(env.p(), random);
@@ -68,14 +69,15 @@ TEST(BaseFill, OneClassFillStillSamplesElevationsWhenUsgsIsChecked) {
 
 TEST(BaseFill, EachRandomFillCallsItsRule) {
     struct Case {
-        std::int32_t mode;
+        bm::RandomFill fill;
         bm::ClassRule rule;
     };
-    const Case cases[] = {{kFields, bm::ACKER}, {-4, bm::DESERT}, {-5, bm::WOOD}};
+    const Case cases[] = {{bm::RandomFill::Fields, bm::ACKER}, {bm::RandomFill::Desert, bm::DESERT},
+                          {bm::RandomFill::Forest, bm::WOOD}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(static_cast<int>(c.fill));
         FillEnv env;
-        env.p().generator.fillMode = c.mode;
+        env.p().generator.fillMode = bm::FillMode::random(c.fill);
         bmtest::CountingRandom random;
         bm::baseFill(env.p(), random);
         // Square (1, 1) is the first one filled: palm distance 50.625 - 45 on level ground.
@@ -151,7 +153,7 @@ TEST(ElevationSampling, SamplesOnlyUnsampledSquaresAndCarriesTheWorkingElevation
     FillEnv env(90.0f);   // row 1 lies less than one raster row south of the raster's top: not sampled
     bmtest::writeElevationTile(env.dir.path() / "dem", env.p().frame,
                                [](int, int) { return static_cast<std::int16_t>(bm::kSeaElevation); });
-    env.p().generator.sources[bm::kSourceUsgs] = true;
+    env.p().generator.sources.usgs = true;
     bm::loadElevationTile(env.p());
     auto& elevations = env.p().layers.layer(bm::kElevationLayer);
 
@@ -183,7 +185,7 @@ TEST(ElevationTileLoad, LoadsOnceAndMarksTheTileLoadedWhateverItFound) {
     FillEnv env(-59.0625f);   // no elevation tile this far south
     bm::loadElevationTile(env.p());
     EXPECT_FALSE(env.p().elevationLoaded);   // "USGS" not checked
-    env.p().generator.sources[bm::kSourceUsgs] = true;
+    env.p().generator.sources.usgs = true;
     bm::loadElevationTile(env.p());
     bm::loadElevationTile(env.p());
     EXPECT_TRUE(env.p().elevationLoaded);
@@ -194,7 +196,7 @@ TEST(ElevationTileLoad, LoadsOnceAndMarksTheTileLoadedWhateverItFound) {
 TEST(ElevationTileLoad, FailedLoadLeavesTheTileUnloaded) {
     FillEnv env;
     bmtest::writeFile((env.dir.path() / "dem" / "W020N90.hdr").string(), "NCOLS      4800\n");
-    env.p().generator.sources[bm::kSourceUsgs] = true;
+    env.p().generator.sources.usgs = true;
     EXPECT_THROW(bm::loadElevationTile(env.p()), bm::Error);
     EXPECT_FALSE(env.p().elevationLoaded);
 }

@@ -54,17 +54,17 @@ TEST(ClimateLatitude, ClampsLowElevationsAndCapsOnlyTheUpwardSlope) {
         {20.0f, 2.0f, -9999.0f, 20.025f},         // a negative neighbour counts as 0: 0.02 + 2 / 400
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(bm::climateLatitude<float>(c.L, c.h, c.hp, 100.0f), c.expected)
+        EXPECT_FLOAT_EQ(bm::climateLatitudeOf<float>(c.L, c.h, c.hp, 100.0f), c.expected)
             << "L " << c.L << " h " << c.h << " hp " << c.hp;
-        EXPECT_NEAR(bm::climateLatitude<double>(c.L, c.h, c.hp, 100.0f), c.expected, 1e-5);
+        EXPECT_NEAR(bm::climateLatitudeOf<double>(c.L, c.h, c.hp, 100.0f), c.expected, 1e-5);
     }
 }
 
 TEST(ClimateLatitude, PrecisionFollowsTheCaller) {
     // The float form rounds at every step, left to right; the double form rounds once, at the palm distance.
-    EXPECT_EQ(bm::climateLatitude<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0124969f);
-    EXPECT_EQ(bm::palmDistance(bm::climateLatitude<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0f), 0.0124969482f);
-    EXPECT_EQ(bm::palmDistance(bm::climateLatitude<double>(45.0, 1.0, 0.0, 100.0f), 45.0f), 0.0125f);
+    EXPECT_EQ(bm::climateLatitudeOf<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0124969f);
+    EXPECT_EQ(bm::palmDistanceOf(bm::climateLatitudeOf<float>(45.0f, 1.0f, 0.0f, 100.0f), 45.0f), 0.0124969482f);
+    EXPECT_EQ(bm::palmDistanceOf(bm::climateLatitudeOf<double>(45.0, 1.0, 0.0, 100.0f), 45.0f), 0.0125f);
 }
 
 TEST(ClimateLatitude, PolewardRowFollowsTheHemisphereAndStaysOnTheGrid) {

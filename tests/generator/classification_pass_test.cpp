@@ -1,6 +1,7 @@
 #include "generator/classification_pass.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -120,6 +121,9 @@ struct PassTile {
         p.characteristics.palmLimit = 45.0f;
         p.layers.layer(kVegetationLayer).fill(8);
     }
+    bm::PassData pass() {
+        return {p.grid, p.layers, p.frame.north, p.characteristics, p.generator, p.coastClassSelector};
+    }
     int cls(int i = 1, int j = 1) const { return p.grid.at(i, j); }
     // Draws made by square (1, 1): the other squares make two each.
     int firstSquareDraws() const { return random.draws - 2 * (bm::kSquareCount - 1); }
@@ -150,7 +154,7 @@ TEST(VegetationPath, CodesGiveTheirClassesWithTheirDraws) {
         t.p.characteristics.meadowTypeGrass = c.meadow;
         t.p.layers.at(kVegetationLayer, 1, 1) = c.code;
         for (float r : c.draws) t.random.push(r);
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), c.expected) << c.name;
         EXPECT_EQ(t.firstSquareDraws(), c.codeDraws + 2) << c.name;
         EXPECT_EQ(t.cls(2, 1), 50) << c.name;
@@ -163,7 +167,7 @@ TEST(VegetationPath, CodeWithoutRuleKeepsTheBaseFillClassAndRuleResult) {
         t.p.layers.layer(kVegetationLayer).fill(code);
         t.p.grid.cells.fill(77);
         t.p.generator.ruleResult = 33;
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), 77) << code;
         EXPECT_EQ(t.cls(256, 256), 77) << code;
         EXPECT_EQ(t.p.generator.ruleResult, 33) << code;
@@ -175,7 +179,7 @@ TEST(VegetationPath, LastSquareLeavesRuleResultAndWorkingElevation) {
     PassTile t;
     t.p.layers.at(kVegetationLayer, 256, 256) = 9;
     t.p.layers.at(kElevationLayer, 256, 256) = 123;
-    bm::classifySquares(t.p, t.random);
+    bm::classifySquares(t.pass(), t.random);
     EXPECT_EQ(t.p.generator.ruleResult, 138);
     EXPECT_EQ(t.p.generator.workingElevation, 123.0f);
 }
@@ -183,7 +187,7 @@ TEST(VegetationPath, LastSquareLeavesRuleResultAndWorkingElevation) {
 TEST(ClassifierPath, SquareWithoutCountsOrCodeGetsLandSeven) {
     PassTile t;
     t.p.layers.at(kVegetationLayer, 1, 1) = 0;
-    bm::classifySquares(t.p, t.random);
+    bm::classifySquares(t.pass(), t.random);
     EXPECT_EQ(t.p.layers.at(kLandLayer, 1, 1), 7);
     EXPECT_EQ(t.p.layers.at(kLandLayer, 2, 1), 0);   // vegetation path: layers untouched
 }
@@ -199,7 +203,7 @@ TEST(ClassifierPath, MissingCodeIsBorrowedFromTheFirstDiagonalNeighbourInOrder) 
             const auto [i, j] = diagonals[k];
             t.p.layers.at(kVegetationLayer, i, j) = k < first ? 0 : k == first ? 10 : 7;
         }
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(5, 5) == 132, first < 4) << first;
     }
 }
@@ -207,20 +211,25 @@ TEST(ClassifierPath, MissingCodeIsBorrowedFromTheFirstDiagonalNeighbourInOrder) 
 TEST(ClassifierPath, WithoutNeighbourCodesTheRandomFillGivesTheCode) {
     // Square (1, 1) and its clamped diagonal neighbours hold no code. Each run must classify it as a
     // run with fill mode 0 does that finds `code` in its south-east neighbour, on the same stream.
-    auto firstClass = [](std::int32_t fillMode, std::int32_t code) {
+    auto firstClass = [](bm::FillMode fillMode, std::int32_t code) {
         PassTile t;
         for (int i = 1; i <= 2; ++i)
             for (int j = 1; j <= 2; ++j) t.p.layers.at(kVegetationLayer, i, j) = 0;
         t.p.layers.at(kVegetationLayer, 2, 2) = code;
         t.p.generator.fillMode = fillMode;
-        bm::classifySquares(t.p, t.p.random);
+        bm::classifySquares(t.pass(), t.p.random);
         return t.cls();
     };
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{-2, 2}, {-5, 1}, {-3, 3}, {-4, 7}, {0, 0}, {13, 0}};
+    using bm::FillMode;
+    using bm::RandomFill;
+    const std::pair<FillMode, std::int32_t> cases[] = {
+        {FillMode::random(RandomFill::Fields), 2}, {FillMode::random(RandomFill::Forest), 1},
+        {FillMode::random(RandomFill::Plains), 3}, {FillMode::random(RandomFill::Desert), 7},
+        {FillMode::oneClass(0), 0},                {FillMode::oneClass(13), 0}};
     std::set<int> distinct;
     for (const auto& [fillMode, code] : cases) {
-        EXPECT_EQ(firstClass(fillMode, 0), firstClass(0, code)) << fillMode;
-        distinct.insert(firstClass(0, code));
+        EXPECT_EQ(firstClass(fillMode, 0), firstClass(FillMode::oneClass(0), code)) << code;
+        distinct.insert(firstClass(FillMode::oneClass(0), code));
     }
     EXPECT_EQ(distinct.size(), 5u);   // the five codes classify apart on this stream
 }
@@ -253,7 +262,7 @@ TEST(ClassifierPath, PostRulesOnACitySquare) {
         t.p.layers.at(kCityLayer, 1, 1) = c.city;
         t.p.layers.at(kVegetationLayer, 1, 1) = c.vegCode;
         for (float r : c.draws) t.random.push(r);
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), c.expected) << c.name;
         EXPECT_EQ(t.firstSquareDraws(), c.squareDraws) << c.name;
     }
@@ -267,7 +276,7 @@ TEST(ClassifierPath, FiveDrawStepsEachDrawAndCanTurnTheClass) {
         t.p.characteristics.palmLimit = 51.0f;
         t.p.layers.at(kForestLayer, 1, 1) = 5;
         for (float r : {0.6f, 0.5f, 0.5f, 0.5f, 0.5f, fifth}) t.random.push(r);
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), fifth > 0.5f ? 13 : 28);
         EXPECT_EQ(t.firstSquareDraws(), 1 + 5 + 2);
     }
@@ -298,7 +307,7 @@ TEST(RockAndSnow, ClassByClimateLatitudeAndSwitches) {
         t.p.characteristics.redRocks = c.redRocks;
         t.p.layers.at(kVegetationLayer, 1, 1) = c.code;
         t.p.layers.at(kElevationLayer, 1, 1) = 5000;
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), c.expected) << c.name;
     }
 }
@@ -312,7 +321,7 @@ TEST(RockAndSnow, FirstTestComparesWithItsDraw) {
         t.p.layers.at(kElevationLayer, 1, 1) = 660;
         t.random.push(r1);
         t.random.push(0.0001f);
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls(), r1 < 0.5f ? 133 : 50) << r1;
     }
 }
@@ -324,12 +333,16 @@ TEST(SeaTest, FourByFourSeaWindowAndCountLimit) {
         bool coastUsgsOnly;
         bool landAtWindowCorner;
         bool sea;
+        std::int32_t code = 8;   // vegetation code of square (1, 1)
     };
     const Case cases[] = {
         {"vegetation path", 0, false, false, true},
         {"land two squares on", 0, false, true, false},
+        {"counts exactly 7", 7, false, false, true},
+        {"no counts and no code: counted as 7", 0, false, false, true, 0},
         {"counts above 7", 8, false, false, false},
         {"counts up to 10000 with Coast USGS only", 8, true, false, true},
+        {"counts exactly 10000 with Coast USGS only", 10000, true, false, true},
         {"counts above 10000", 10001, true, false, false},
     };
     for (const Case& c : cases) {
@@ -339,7 +352,8 @@ TEST(SeaTest, FourByFourSeaWindowAndCountLimit) {
             for (int j = 1; j <= 3; ++j) t.p.layers.at(kElevationLayer, i, j) = bm::kSeaElevation;
         if (c.landAtWindowCorner) t.p.layers.at(kElevationLayer, 3, 3) = 0;
         t.p.layers.at(kCityLayer, 1, 1) = c.city;
-        bm::classifySquares(t.p, t.random);
+        t.p.layers.at(kVegetationLayer, 1, 1) = c.code;
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls() == 0, c.sea) << c.name;
         EXPECT_NE(t.cls(2, 2), 0) << c.name;   // its window reaches land at column and row 4
     }
@@ -367,7 +381,7 @@ TEST(LakeTest, FlatEmptyFiveByFiveWindow) {
         PassTile t;
         t.p.characteristics.greatLakes = c.greatLakes;
         t.p.layers.at(c.layer, 3, 3) = c.value;
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.cls() == 0, c.lake) << c.name;
     }
 }
@@ -376,9 +390,58 @@ TEST(LakeTest, SquaresClassifiedWithoutCountsCountAsEmpty) {
     PassTile t;
     t.p.characteristics.greatLakes = true;
     t.p.layers.at(kVegetationLayer, 1, 1) = 0;   // classifier path, land layer set to 7
-    bm::classifySquares(t.p, t.random);
+    bm::classifySquares(t.pass(), t.random);
     EXPECT_EQ(t.cls(), 0);
     EXPECT_EQ(t.cls(2, 2), 0);   // sees (1, 1)'s land 7
+}
+
+// ---- Boundaries of the draw steps ---------------------------------------------------------------
+
+TEST(PassBoundaries, PostRulesAndRockAndSnowAreStrictAtTheirEdges) {
+    // Every draw is 0.5. At the edge the two sides of a step's comparison are equal (exactly, in
+    // float arithmetic) and the class stays; with the palm limit one float step further it turns.
+    enum class Stage { PostRules, RockAndSnow };
+    struct Case {
+        const char* name;
+        Stage stage;
+        std::int32_t cls;
+        float climateLatitude;
+        float palmLimit;
+        int expected;
+    };
+    auto down = [](float v) { return std::nextafter(v, 0.0f); };
+    auto up = [](float v) { return std::nextafter(v, 1000.0f); };
+    const Stage post = Stage::PostRules, rock = Stage::RockAndSnow;
+    const Case cases[] = {
+        {"64: PL + 7 + 3r = x", post, 64, 50.0f, 41.5f, 64},
+        {"64: PL + 7 + 3r < x", post, 64, 50.0f, down(41.5f), 132},
+        {"33: PL - 3r = x", post, 33, 50.0f, 51.5f, 33},
+        {"33: PL - 3r < x", post, 33, 50.0f, down(51.5f), 5},
+        {"122: PL + 14 + 3r = x", post, 122, 50.0f, 34.5f, 122},
+        {"122: PL + 14 + 3r > x", post, 122, 50.0f, up(34.5f), 132},
+        {"29: PL - 5r = x", post, 29, 50.0f, 52.5f, 29},
+        {"29: PL - 5r < x", post, 29, 50.0f, down(52.5f), 26},
+        {"28: PL - r = x", post, 28, 50.0f, 50.5f, 28},
+        {"28: PL - r < x", post, 28, 50.0f, down(50.5f), 13},
+        // Elevation 5000 m: the second test fires (2r < x - (PL + 27 - 25)).
+        {"PL + 24 = x: rock, not snow", rock, 50, 100.0f, 76.0f, 132},
+        {"PL + 24 < x: snow", rock, 50, 100.0f, down(76.0f), 122},
+        {"PL + 21 = x: 133", rock, 50, 100.0f, 79.0f, 133},
+        {"PL + 21 < x: 132", rock, 50, 100.0f, down(79.0f), 132},
+    };
+    for (const Case& c : cases) {
+        bm::Characteristics ch;
+        ch.palmLimit = c.palmLimit;
+        bm::SquareValues sq;
+        sq.h = 5000.0f;
+        sq.climateLatitude = c.climateLatitude;
+        bmtest::ScriptedRandom random;
+        const std::int32_t cityValue = 100;
+        const std::int32_t cls = c.stage == post ? bm::postRules(c.cls, sq, cityValue, ch, random)
+                                                 : bm::rockAndSnow(c.cls, sq, ch, random);
+        EXPECT_EQ(cls, c.expected) << c.name;
+        EXPECT_EQ(random.draws, c.stage == post ? 5 : 2) << c.name;
+    }
 }
 
 // ---- Equator distance and coast class selector ---------------------------------------------------
@@ -397,7 +460,7 @@ TEST(ClassifySquares, CoastSelectorIsTheLastSquaresClimateLatitudeBelowThePalmLi
     for (const Case& c : cases) {
         PassTile t(c.north);
         t.p.characteristics.palmLimit = c.palmLimit;
-        bm::classifySquares(t.p, t.random);
+        bm::classifySquares(t.pass(), t.random);
         EXPECT_EQ(t.p.coastClassSelector, c.selector) << c.north << " " << c.palmLimit;
     }
 }
@@ -489,7 +552,7 @@ TEST(ClassificationPass, RunsTheStagesInOrder) {
     t.p.layers.at(kCityLayer, 100, 100) = 10;
     t.p.characteristics.palmLimit = 55.0f;     // class 1 turns 121 (draw 0.5), which thins to 106
     t.random.fallback = 0.5f;
-    bm::classificationPass(t.p, t.random);
+    bm::classificationPass(t.pass(), t.random);
     EXPECT_EQ(t.p.layers.at(kForestLayer, 2, 5), 4);
     EXPECT_EQ(t.p.generator.forestMaximum, 1.0f);
     EXPECT_NE(t.p.grid.at(2, 5), 50);

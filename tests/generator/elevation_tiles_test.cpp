@@ -101,7 +101,7 @@ struct ElevationEnv : bmtest::Env {
         p().generator.elevationDirRead = true;
     }
     float mesh(int column, int row, float elevation = 77.0f) {
-        bm::MESH(p(), column, row, elevation);
+        bm::MESH(p().generator.elevation, p().frame, column, row, elevation);
         return elevation;
     }
 };

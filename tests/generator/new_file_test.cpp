@@ -205,18 +205,22 @@ TEST(NewFileDialog, FillModeByButton) {
         const char* name;
         int button;
         int chosenClass;          // -1: no entry chosen
-        std::int32_t incoming;
-        std::int32_t expected;
+        bm::FillMode incoming;
+        bm::FillMode expected;
     };
+    using bm::FillMode;
+    using bm::RandomFill;
     const Case cases[] = {
-        {"Random Forest", kRandomForest, -1, 0, -5},
-        {"Random Fields ignores the entry", kRandomFields, 13, 7, -2},
-        {"Random Plains", kRandomPlains, -1, 0, -3},
-        {"Random desert", kRandomDesert, -1, 0, -4},
-        {"Only class", kIdOk, 13, -3, 13},
-        {"Only class, no entry: as before", kIdOk, -1, -3, -3},
-        {"Only class, no entry after a Cancel", kIdOk, -1, -999, -999},
-        {"Cancel", kIdCancel, 13, 5, -999},
+        {"Random Forest", kRandomForest, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Forest)},
+        {"Random Fields ignores the entry", kRandomFields, 13, FillMode::oneClass(7),
+         FillMode::random(RandomFill::Fields)},
+        {"Random Plains", kRandomPlains, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Plains)},
+        {"Random desert", kRandomDesert, -1, FillMode::oneClass(0), FillMode::random(RandomFill::Desert)},
+        {"Only class", kIdOk, 13, FillMode::random(RandomFill::Plains), FillMode::oneClass(13)},
+        {"Only class, no entry: as before", kIdOk, -1, FillMode::random(RandomFill::Plains),
+         FillMode::random(RandomFill::Plains)},
+        {"Only class, no entry after a Cancel", kIdOk, -1, FillMode::cancelled(), FillMode::cancelled()},
+        {"Cancel", kIdCancel, 13, FillMode::oneClass(5), FillMode::cancelled()},
     };
     for (const Case& c : cases) {
         DialogEnv env;
@@ -233,40 +237,47 @@ TEST(NewFileDialog, ConfirmStoresAllBoxesCancelOnlyClearsThreeOfThem) {
                        {{1054, true}, {1037, true}, {1012, true}, {1047, true}, {kReadForce, true}, {kUsgs, true},
                         {1010, true}, {kUseGeoData, true}});
     env.run();
-    const auto& sources = env.p().generator.sources;
-    for (std::size_t k = 0; k < bm::kSourceFiles.size(); ++k) {
-        const int id = bm::kSourceFiles[k].controlId;
+    bm::SourceSelection& sources = env.p().generator.sources;
+    for (const bm::SourceFile& source : bm::kSourceFiles) {
+        const int id = source.controlId;
         const bool on = id == 1054 || id == 1037 || id == 1012 || id == 1047 || id == 1010;
-        EXPECT_EQ(sources[k], on) << id;
+        EXPECT_EQ(sources.*source.selected, on) << id;
     }
-    EXPECT_TRUE(sources[bm::kSourceUsgs]);
-    EXPECT_TRUE(sources[bm::kSourceReadForce]);
+    EXPECT_TRUE(sources.usgs);
+    EXPECT_TRUE(sources.readForce);
     EXPECT_TRUE(env.p().useGeoData);
     EXPECT_TRUE(env.readEnc && env.usgs && env.readForce);
     EXPECT_FALSE(env.readText);
 
-    env.p().generator.sources.fill(true);
+    std::vector<bool bm::SourceSelection::*> choices = {&bm::SourceSelection::usgs, &bm::SourceSelection::readForce};
+    for (const bm::SourceFile& source : bm::kSourceFiles) choices.push_back(source.selected);
+    for (auto choice : choices) sources.*choice = true;
     env.dialogs.answer(kIdCancel, {}, {{kUseGeoData, false}});
     env.run();
-    for (std::size_t k = 0; k <= bm::kSourceReadForce; ++k)
-        EXPECT_EQ(sources[k], k != 0 && k != 1 && k != bm::kSourceUsgs) << k;
+    using S = bm::SourceSelection;
+    for (auto choice : choices)
+        EXPECT_EQ(sources.*choice, choice != &S::readEnc && choice != &S::readText && choice != &S::usgs);
     EXPECT_TRUE(env.p().useGeoData);
     EXPECT_FALSE(env.usgs || env.readText || env.readEnc);
 }
 
 TEST(NewFileDialog, UnreadableClassEntryStoresNothing) {
-    DialogEnv env;
-    env.p().generator.fillMode = -2;
-    env.dialogs.answer(kIdOk, {}, {{kUseGeoData, true}, {1054, true}}, "1x3 - odd line", 1008);
-    try {
-        env.run();
-        FAIL() << "no error";
-    } catch (const bm::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("Select texture"), std::string::npos) << e.what();
+    // A line that starts with no class number (a negative one would read as a code of its own).
+    for (const char* line : {"1x3 - odd line", " -2 - odd line"}) {
+        DialogEnv env;
+        const bm::FillMode before = bm::FillMode::random(bm::RandomFill::Fields);
+        env.p().generator.fillMode = before;
+        env.dialogs.answer(kIdOk, {}, {{kUseGeoData, true}, {1054, true}}, line, 1008);
+        try {
+            env.run();
+            ADD_FAILURE() << "no error: " << line;
+        } catch (const bm::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Select texture"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(env.p().generator.fillMode, before) << line;
+        EXPECT_FALSE(env.p().useGeoData) << line;
+        EXPECT_FALSE(env.p().generator.sources.landCover) << line;
     }
-    EXPECT_EQ(env.p().generator.fillMode, -2);
-    EXPECT_FALSE(env.p().useGeoData);
-    EXPECT_FALSE(env.p().generator.sources[19]);
 }
 
 // ---- Characteristics dialog --------------------------------------------------------------------
@@ -358,9 +369,9 @@ TEST(CreateNewFile, WhatEachWayOutLeavesBehind) {
         bm::Program& p = env.p();
         p.grid.cells.fill(77);
         p.layers.at(bm::kForestLayer, 5, 5) = 3;
-        p.generator.fillMode = -3;
-        p.generator.sources[5] = true;
-        p.generator.sources[0] = true;   // "Readenc"
+        p.generator.fillMode = bm::FillMode::random(bm::RandomFill::Plains);
+        p.generator.sources.textNord = true;
+        p.generator.sources.readEnc = true;
         const std::string titleBefore = env.window.title;
 
         if (out == Out::PositionCancel) {
@@ -385,10 +396,12 @@ TEST(CreateNewFile, WhatEachWayOutLeavesBehind) {
         EXPECT_EQ(env.fileItemText(), tileChosen ? "New fill" : "&Create new file") << n;
         EXPECT_EQ(env.readEnabled(), !tileChosen) << n;
         EXPECT_EQ(env.window.title, tileChosen ? " Land Class VMR03N18 Map " : titleBefore) << n;
-        EXPECT_EQ(p.generator.fillMode, !tileChosen ? -3 : confirmed ? 9 : -999) << n;
+        EXPECT_EQ(p.generator.fillMode, !tileChosen  ? bm::FillMode::random(bm::RandomFill::Plains)
+                                        : confirmed ? bm::FillMode::oneClass(9)
+                                                    : bm::FillMode::cancelled()) << n;
         EXPECT_EQ(p.useGeoData, confirmed) << n;
-        EXPECT_EQ(p.generator.sources[5], !confirmed) << n;
-        EXPECT_EQ(p.generator.sources[0], !tileChosen) << n;
+        EXPECT_EQ(p.generator.sources.textNord, !confirmed) << n;
+        EXPECT_EQ(p.generator.sources.readEnc, !tileChosen) << n;
         EXPECT_EQ(p.characteristics.cityConstant, done ? 0.15f : 0.12f) << n;
         EXPECT_EQ(p.grid.at(1, 1) == 77, !done) << n;
         EXPECT_EQ(p.layers.at(bm::kForestLayer, 5, 5), 3) << n;
@@ -409,7 +422,7 @@ TEST(CreateNewFile, NewFillKeepsTheTileAndSkipsThePositionDialog) {
     ASSERT_TRUE(env.create());
     EXPECT_EQ(env.openedIds(), (std::vector<int>{kPosition, kNewFile, kNewFile}));
     EXPECT_TRUE(env.p().useGeoData);
-    EXPECT_EQ(env.p().generator.fillMode, -999);
+    EXPECT_EQ(env.p().generator.fillMode, bm::FillMode::cancelled());
 
     env.dialogs.answer(kIdOk, {}, {{kUseGeoData, false}}, catalogueLine(5), 1008);
     env.characteristics(kIdOk);
@@ -438,7 +451,7 @@ TEST(CreateNewFile, FirstUseWithoutEntryFillsWaterAndARandomFillRepeats) {
     env.newFile(kIdOk);
     env.characteristics(kIdOk);
     ASSERT_TRUE(env.create());
-    EXPECT_EQ(env.p().generator.fillMode, -2);
+    EXPECT_EQ(env.p().generator.fillMode, bm::FillMode::random(bm::RandomFill::Fields));
     EXPECT_NE(env.p().grid.cells, fields);   // the stream moved on: a fresh random fill
     EXPECT_EQ(env.repaints, 3);
 }

@@ -100,8 +100,8 @@ TEST(ReadSources, NothingSelectedReadsNothing) {
 TEST(ReadSources, ReadsTheSelectedTablesAndListInOrderCreatingMissingFiles) {
     bmtest::Env env;
     env.p().frame = kFrame;
-    env.p().generator.sources.fill(true);
-    env.p().generator.sources[bm::kSourceLandCover] = false;
+    for (const bm::SourceFile& source : bm::kSourceFiles) env.p().generator.sources.*source.selected = true;
+    env.p().generator.sources.landCover = false;
     bmtest::writeFile("TextUsae.dat", record(10, 20, {1, 2, 3, 4, 5, 6}) + "\r\n");
     bmtest::writeFile("Textenc.dat", record(10, 20, {1, 0, 0, 0, 0, 0}) + "\r\n");
     bmtest::writeFile("Veg.txt", vegetation(10, 20, 12) + "\r\n");
@@ -126,7 +126,8 @@ TEST(ReadSources, ReadsTheSelectedTablesAndListInOrderCreatingMissingFiles) {
 TEST(ReadSources, MissingLandCoverImageStopsAfterItsLineNamingTheFile) {
     bmtest::Env env;
     env.p().frame = kFrame;
-    for (const int k : {1, bm::kSourceLandCover, bm::kSourceVegetation}) env.p().generator.sources[static_cast<std::size_t>(k)] = true;
+    bm::SourceSelection& sources = env.p().generator.sources;
+    sources.readText = sources.landCover = sources.vegetation = true;
     bmtest::writeFile("Text.dat", record(10, 20, {1, 0, 0, 0, 0, 0}) + "\r\n");
     bmtest::writeFile("Veg.txt", vegetation(10, 20, 12) + "\r\n");
     bmtest::ScriptedRandom random;

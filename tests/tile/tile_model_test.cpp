@@ -50,6 +50,22 @@ TEST(TileModel, PositionToSquare) {
     }
 }
 
+TEST(TileModel, PositionDegreesAreHeldAsFloatsBeforeTheyArePlaced) {
+    // A quarter of a float step north of the north edge and west of the west edge: held as floats,
+    // the degrees are the edges themselves, square 1; unrounded they would lie outside, square 0.
+    const bm::TileFrame f = bmtest::frameVMR03N18();
+    const double factor = static_cast<double>(57.29578f);
+    const double north = static_cast<double>(f.north) + (std::nextafter(f.north, 90.0f) - f.north) / 4.0;
+    const double west = static_cast<double>(f.west) - (f.west - std::nextafter(f.west, -180.0f)) / 4.0;
+    const double latitude = north / factor, longitude = west / factor;
+    ASSERT_GT(latitude * factor, static_cast<double>(f.north));
+    ASSERT_LT(longitude * factor, static_cast<double>(f.west));
+    std::int32_t column = 99, row = 99;
+    bm::COOR2TEX(f, longitude, latitude, column, row);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, 1);
+}
+
 TEST(TileModel, SquareCentreToPositionAndBack) {
     const bm::TileFrame f = bmtest::frameVMR03N18();
     double lon = 0.0, lat = 0.0;
