@@ -90,22 +90,27 @@ std::optional<std::int32_t> parseInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::optional<float> parseFloat(std::string_view text, int impliedDecimals) {
+namespace {
+
+// The exact decimal text rounded once to T by the C library; an overflow does not read.
+template <typename T>
+std::optional<T> parseDecimal(std::string_view text, int impliedDecimals, T (*convert)(const char*, char**)) {
     auto s = normalisedDecimal(text, impliedDecimals);
     if (!s) return std::nullopt;
     errno = 0;
-    float v = std::strtof(s->c_str(), nullptr);
+    const T v = convert(s->c_str(), nullptr);
     if (errno == ERANGE && std::isinf(v)) return std::nullopt;
     return v;
 }
 
+}  // namespace
+
+std::optional<float> parseFloat(std::string_view text, int impliedDecimals) {
+    return parseDecimal<float>(text, impliedDecimals, std::strtof);
+}
+
 std::optional<double> parseDouble(std::string_view text, int impliedDecimals) {
-    auto s = normalisedDecimal(text, impliedDecimals);
-    if (!s) return std::nullopt;
-    errno = 0;
-    double v = std::strtod(s->c_str(), nullptr);
-    if (errno == ERANGE && std::isinf(v)) return std::nullopt;
-    return v;
+    return parseDecimal<double>(text, impliedDecimals, std::strtod);
 }
 
 std::string fitWidth(std::string_view text, std::size_t width) {
