@@ -263,6 +263,7 @@ int QtDialogs::run(int templateId, ControlValues& values) {
     if (!dialog) return kIdCancel;
     resources::fillDefaults(templateId, values);
     TemplateDialog window(*dialog, values, parent_);
+    centreOnParent(window);
     const int button = window.exec();
     values = window.values();
     return button;

@@ -4,7 +4,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -28,6 +31,23 @@ void fitTitle(QMessageBox& box) {
     if (!grid) return;
     grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+void centreOnParent(QWidget& window) {
+    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible()) return;   // nothing to centre on: the default placement
+    // The frame the window manager will draw around the window, taken to be the parent's.
+    const QRect inner = parent->geometry(), outer = parent->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    QRect placed(QPoint(), window.size().grownBy(frame));
+    placed.moveCenter(outer.center());
+    if (const QScreen* screen = parent->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+        placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+    }
+    window.move(placed.topLeft());   // a window's position is its frame's
 }
 
 }  // namespace platform

@@ -15,4 +15,9 @@ int titleBarWidth(const QString& title);
 // A message box at least as wide as its title needs.
 void fitTitle(QMessageBox& box);
 
+// Places a window of fixed size, before it is shown, centred on its parent's window and within
+// the parent's screen. Placed by us, not left to the window manager, which may put a dialog
+// wherever it likes (at the screen's top left, say) when the position is only a suggestion.
+void centreOnParent(QWidget& window);
+
 }  // namespace platform

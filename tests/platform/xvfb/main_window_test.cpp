@@ -176,10 +176,15 @@ TEST(MainWindow, DialogsOpenCentredOnTheMainWindow) {
     QMainWindow& main = running.window.mainWindow();
     xvfbtest::waitUntilSettled(main);
     const QRect screen = main.screen()->availableGeometry();
-    std::vector<std::pair<int, QRect>> seen;
+    struct Seen {
+        int id;
+        QRect frame;
+        QPoint mainCentre;   // the main window as it stood while the dialog was open
+    };
+    std::vector<Seen> seen;
     const auto look = [&](platform::TemplateDialog& d) {
         xvfbtest::waitUntilSettled(d);
-        seen.emplace_back(d.templateId(), d.frameGeometry());
+        seen.push_back({d.templateId(), d.frameGeometry(), main.frameGeometry().center()});
     };
     xvfbtest::DialogDriver driver;
     driver.answer(101, platform::kIdOk, look);
@@ -188,8 +193,7 @@ TEST(MainWindow, DialogsOpenCentredOnTheMainWindow) {
     running.menuItem(1, 1).trigger();
     ASSERT_TRUE(driver.finished());
     ASSERT_EQ(seen.size(), 3u);
-    const QPoint centre = main.geometry().center();
-    for (const auto& [id, frame] : seen) {
+    for (const auto& [id, frame, centre] : seen) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(screen.contains(frame));
         const QPoint offset = frame.center() - centre;
