@@ -11,14 +11,16 @@
 namespace bm {
 
 RasterFile::RasterFile(const std::string& path, const RasterLayout& layout) : path_(path), layout_(layout) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a pipe of this name would otherwise wait for a writer.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) throw fileError("Cannot open file", path);
     struct stat st {};
     const bool stated = ::fstat(fd_, &st) == 0;
     if (!stated || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw fileError(stated ? "Not a regular file" : "Cannot read file", path);
+        if (stated) throw fileProblem(path, "not a regular file, not read");
+        throw fileError("Cannot read file", path);
     }
     stamp_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
               static_cast<std::int64_t>(st.st_size),

@@ -2,7 +2,10 @@
 // what reads, clamped where they add up, or reported; never a crash.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -74,17 +77,25 @@ TEST(HostileGeodata, ElevationHeaderValuesReadOrAreReportedWithTheHeaderUnchange
     EXPECT_FALSE(bm::elevationTileStem(std::numeric_limits<float>::quiet_NaN(), 10.0f));
 }
 
-TEST(HostileGeodata, RasterFilesThatAreDirectoriesAreReported) {
+// A directory or a pipe in a raster file's place is reported; a pipe is never waited on.
+TEST(HostileGeodata, RasterFilesThatAreDirectoriesOrPipesAreReported) {
     bmtest::Env env;
     const auto frame = bmtest::tileFrame(50.625f, 7.5f);
-    std::filesystem::create_directory("gusgs2_0ll.img");
     auto layers = std::make_unique<bm::WorkLayers>();
     bm::Ranmar random;
-    try {
-        bm::readLandCover("gusgs2_0ll.img", frame, *layers, random);
-        ADD_FAILURE() << "no error";
-    } catch (const bm::Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Not a regular file: gusgs2_0ll.img");
+    const std::function<void()> makers[] = {
+        [] { std::filesystem::create_directory("gusgs2_0ll.img"); },
+        [] { ASSERT_EQ(::mkfifo("gusgs2_0ll.img", 0600), 0); },
+    };
+    for (const auto& make : makers) {
+        std::filesystem::remove("gusgs2_0ll.img");
+        make();
+        try {
+            bm::readLandCover("gusgs2_0ll.img", frame, *layers, random);
+            ADD_FAILURE() << "no error";
+        } catch (const bm::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "gusgs2_0ll.img: not a regular file, not read");
+        }
     }
 
     env.p().frame = frame;
