@@ -168,13 +168,8 @@ TEST_F(BitmapIo, ExportKeepsTheOldBitmapUnlessANewOneIsSavedWhole) {
     EXPECT_TRUE(bmtest::readFile("VMR03N18.BMP") == old);   // no dump of 200 kB on failure
 
     p.gridTileName = "VMR03N18";
-    const int code = bmtest::runWithFileSizeLimit(100'000, [&] {
-        try {
-            bm::EXP(p);
-            return 1;
-        } catch (const bm::Error& e) {
-            return std::string(e.what()) == "The map bitmap could not be saved: VMR03N18.BMP" ? 0 : 2;
-        }
+    const int code = bmtest::failsUnderFileSizeLimit(100'000, "The map bitmap could not be saved: VMR03N18.BMP", [&] {
+        bm::EXP(p);
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(bmtest::readFile("VMR03N18.BMP") == old);   // no dump of 200 kB on failure

@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
+#include <string>
+
+#include "common/error.h"
 
 namespace bmtest {
 
@@ -34,6 +37,20 @@ int runWithFileSizeLimit(rlim_t maxFileBytes, Action&& action) {
         limit.rlim_cur = maxFileBytes;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 255;
         return action();
+    });
+}
+
+// Runs `action` with files limited to `maxFileBytes` and tells how it ended: 0 when it threw
+// bm::Error with exactly `expected`, 1 when it threw nothing, 2 on another message.
+template <class Action>
+int failsUnderFileSizeLimit(rlim_t maxFileBytes, const std::string& expected, Action&& action) {
+    return runWithFileSizeLimit(maxFileBytes, [&] {
+        try {
+            action();
+            return 1;
+        } catch (const bm::Error& e) {
+            return e.what() == expected ? 0 : 2;
+        }
     });
 }
 

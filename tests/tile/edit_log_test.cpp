@@ -128,13 +128,8 @@ TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
     p.tileName = "VMR03N18";
     const std::string old = "   1   1   9\r\n";
     bmtest::writeFile("VMR03N18.frc", old);
-    const int code = bmtest::runWithFileSizeLimit(old.size() + 20, [&] {
-        try {
-            bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
-            return 1;
-        } catch (const bm::Error& e) {
-            return std::string(e.what()) == "Cannot write file: VMR03N18.frc (File too large)" ? 0 : 2;
-        }
+    const int code = bmtest::failsUnderFileSizeLimit(old.size() + 20, "Cannot write file: VMR03N18.frc (File too large)", [&] {
+        bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);

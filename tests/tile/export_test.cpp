@@ -184,14 +184,9 @@ TEST_F(WriteResample, FailedWriteLeavesTheOldFiles) {
     fs::remove("VMR03N18.inf");
 
     // A full disk: the layer file can't grow beyond 1 MiB.
-    const int code = bmtest::runWithFileSizeLimit(1 << 20, [&] {
+    const int code = bmtest::failsUnderFileSizeLimit(1 << 20, "Cannot write file: VMR03N18.gro (File too large)", [&] {
         env.dialogs.answer(platform::kIdOk, {}, {{kBand1, true}});
-        try {
-            bm::WRITERES(env.p());
-            return 1;
-        } catch (const bm::Error& e) {
-            return std::string(e.what()) == "Cannot write file: VMR03N18.gro (File too large)" ? 0 : 2;
-        }
+        bm::WRITERES(env.p());
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"VMR03N18.bin", "VMR03N18.gro"}));

@@ -351,13 +351,8 @@ TEST_F(TileFiles, FailedWriteLeavesTheOldFiles) {
     p.frame.north = 53.4375f;
 
     // A full disk: no file may grow beyond 1 MiB, so the layer file fails halfway.
-    const int code = bmtest::runWithFileSizeLimit(1 << 20, [&] {
-        try {
-            bm::WRITEBIN(p);
-            return 1;
-        } catch (const bm::Error& e) {
-            return std::string(e.what()) == "Cannot write file: VMR03N18.gro (File too large)" ? 0 : 2;
-        }
+    const int code = bmtest::failsUnderFileSizeLimit(1 << 20, "Cannot write file: VMR03N18.gro (File too large)", [&] {
+        bm::WRITEBIN(p);
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::fileNames(), kTileFiles);
