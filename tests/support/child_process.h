@@ -2,6 +2,8 @@
 // touching the test process.
 #pragma once
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +53,31 @@ int failsUnderFileSizeLimit(rlim_t maxFileBytes, const std::string& expected, Ac
         } catch (const bm::Error& e) {
             return e.what() == expected ? 0 : 2;
         }
+    });
+}
+
+// What runOnSmallDisk returns when this machine can't make a small disk (no mount namespace or
+// no tmpfs for this user): the test then skips.
+inline constexpr int kNoSmallDisk = 254;
+
+// Runs `action` in a child process whose working directory is a fresh, empty tmpfs of
+// `diskBytes` bytes, as a nearly full disk: writes past it fail with ENOSPC. The tmpfs lives in
+// the child's own mount namespace and goes with it. Returns the action's exit code, kNoSmallDisk,
+// or -1 when the child did not end normally.
+template <class Action>
+int runOnSmallDisk(std::size_t diskBytes, Action&& action) {
+    return runInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return kNoSmallDisk;
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoSmallDisk;
+        char dir[] = "/tmp/bm-small-disk-XXXXXX";
+        if (!::mkdtemp(dir)) return kNoSmallDisk;
+        const std::string options = "size=" + std::to_string(diskBytes);
+        const bool mounted = ::mount("tmpfs", dir, "tmpfs", 0, options.c_str()) == 0;
+        int code = kNoSmallDisk;
+        if (mounted && ::chdir(dir) == 0) code = action();
+        if (::chdir("/") == 0 && mounted) ::umount2(dir, MNT_DETACH);   // files may still be open
+        ::rmdir(dir);
+        return code;
     });
 }
 
