@@ -14,12 +14,20 @@ namespace {
 constexpr int kFieldWidth = 4;
 constexpr std::size_t kRecordWidth = 3 * kFieldWidth;
 
-// False (after saying so once) when there is no tile name to log under.
+// False when the grid does not hold the tile the name names: its edits then stay in memory, or a
+// later replay would put them over the real tile. Said once, and again after the grid has held a
+// tile since.
 bool canLog(Program& program) {
-    if (!program.tileName.empty()) return true;
-    if (!program.edit.editLogNoTileNoted) {
-        program.edit.editLogNoTileNoted = true;
-        program.debugText("No tile created or read yet: edits are not written to an edit log");
+    if (program.gridHoldsTile()) return true;
+    if (program.tileName.empty()) {
+        if (!program.edit.editLogNoTileNoted) {
+            program.edit.editLogNoTileNoted = true;
+            program.debugText("No tile created or read yet: edits are not written to an edit log");
+        }
+    } else if (!program.edit.editLogNotHeldNoted) {
+        program.edit.editLogNotHeldNoted = true;
+        program.debugText("Tile " + program.tileName +
+                          " has not been read or filled: edits are not written to its edit log");
     }
     return false;
 }

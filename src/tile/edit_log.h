@@ -30,9 +30,10 @@ std::string formatEditRecord(const EditRecord& record);
 std::optional<EditRecord> parseEditRecord(std::string_view line);
 
 // Opens the tile's edit log for appending (creating it when missing), writes one record and
-// closes it again. With no tile name (nothing created or read yet), writes nothing and says so
-// once in the Debug window. Throws bm::Error naming the file when it cannot be opened or written;
-// the log then holds what it held before.
+// closes it again. Only while the grid holds the tile (`gridHoldsTile`): otherwise the edit stays
+// in memory and the Debug window says once that it is not logged (again after the grid has held
+// a tile since). Throws bm::Error naming the file when it cannot be opened or written; the log
+// then holds what it held before.
 void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
 // The same for a batch, all records or none: the log is opened once before and closed once after
 // the records, and is opened (so created when missing) also when there are no records.

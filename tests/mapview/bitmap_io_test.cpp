@@ -176,6 +176,21 @@ TEST_F(BitmapIo, ExportKeepsTheOldBitmapUnlessANewOneIsSavedWhole) {
     EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.BMP"});
 }
 
+// The tile's bitmap may be imported onto a grid that does not hold the tile, but its changes are
+// then not written to the tile's edit log.
+TEST_F(BitmapIo, ImportOntoAGridThatDoesNotHoldTheTileIsNotLogged) {
+    auto& p = env.p();
+    p.repaint();
+    env.window.imageCanvas.fillRect(0, 0, 9, 9, bm::kColourTable[5]);
+    bm::EXP(p);
+    p.gridTileName.clear();   // Create new file of this tile cancelled
+    import(true);
+    EXPECT_EQ(p.grid.at(10, 10), 5);
+    EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+    EXPECT_EQ(env.window.debugLines,
+              std::vector<std::string>{" Tile VMR03N18 has not been read or filled: edits are not written to its edit log"});
+}
+
 TEST_F(BitmapIo, WithoutTileNameNothingIsWrittenOrRead) {
     env.p().tileName.clear();
     bm::EXP(env.p());

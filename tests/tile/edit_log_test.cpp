@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(EditLogFormat, ParsesFieldsByColumn) {
 TEST(EditLog, AppendsCrLfRecordsAndReplaysThemExactly) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     bmtest::writeFile("VMR03N18.frc", "   1   1   9\r\n");   // earlier runs' records are kept
     bm::appendEditRecord(p, 5, 17, 101);
     bm::appendEditRecords(p, {{2, 3, 300}, {2, 3, -1}, {256, 256, 0}});
@@ -93,7 +94,7 @@ TEST(EditLog, WithoutATileNameWritesNothingAndSaysSoOnce) {
 TEST(EditLog, UnwritableLogThrowsAnErrorNamingTheFile) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     std::filesystem::create_directory("VMR03N18.frc");   // cannot be opened as a file
     try {
         bm::appendEditRecord(p, 1, 1, 1);
@@ -108,7 +109,7 @@ TEST(EditLog, UnwritableLogThrowsAnErrorNamingTheFile) {
 TEST(EditLog, AppendAfterALineCutShortKeepsEveryRecordWhole) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     bmtest::writeFile("VMR03N18.frc", "   1   1   9\r\n   5  1");
     bm::appendEditRecord(p, 2, 3, 44);
     bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}});
@@ -125,7 +126,7 @@ TEST(EditLog, AppendAfterALineCutShortKeepsEveryRecordWhole) {
 TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     const std::string old = "   1   1   9\r\n";
     bmtest::writeFile("VMR03N18.frc", old);
     const int code = bmtest::failsUnderFileSizeLimit(old.size() + 20, "Cannot write file: VMR03N18.frc (File too large)", [&] {
@@ -137,7 +138,7 @@ TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
 
 TEST(EditLog, BatchOpensTheLogEvenWithoutRecords) {
     bmtest::Env env;
-    env.p().tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(env.p());
     bm::appendEditRecords(env.p(), {});
     EXPECT_TRUE(std::filesystem::exists("VMR03N18.frc"));
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), "");
