@@ -62,7 +62,10 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records)
     std::vector<std::string> lines;
     lines.reserve(records.size());
     for (const auto& record : records) lines.push_back(formatEditRecord(record));
-    appendTextLinesCrLf(editLogName(program.tileName), lines);
+    const std::string path = editLogName(program.tileName);
+    appendTextLinesCrLf(path, lines, kRecordWidth, [&](const std::string& cut) {
+        program.debugText(path + ": unfinished last record \"" + cut + "\" cut away (left by an interrupted append)");
+    });
 }
 
 std::vector<EditRecord> readEditLog(const std::string& path) {
@@ -70,6 +73,9 @@ std::vector<EditRecord> readEditLog(const std::string& path) {
     if (!std::filesystem::exists(path)) return records;
     std::ifstream in = openForReading(path);
     while (auto line = readTextLine(in, kRecordWidth)) {
+        // A last line without its end that is shorter than a record is what an interrupted
+        // append left: never a record (the next append cuts it away).
+        if (in.eof() && line->size() < kRecordWidth) break;
         auto record = parseEditRecord(*line);
         if (!record) break;
         records.push_back(*record);
