@@ -13,7 +13,7 @@ namespace bm {
 
 // What is written to stream() becomes the file `target` only at commit(). prepare() writes it to
 // a temporary file beside the target (same directory, so the rename stays on one file system),
-// syncs, closes and checks it; commit() renames it over the target. The target keeps its old bytes
+// syncs and checks it; commit() renames it over the target. The target keeps its old bytes
 // until that rename; a SaveFile that fails, or is dropped before its commit, removes its temporary.
 // A target that is a symbolic link is saved where the link points, as writing through it would.
 //
