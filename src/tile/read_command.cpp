@@ -2,6 +2,7 @@
 
 #include "resources/dialog_ids.h"
 #include "tile/file_menu.h"
+#include "tile/kept_class_file.h"
 #include "tile/tile_dialog.h"
 #include "tile/tile_files.h"
 
@@ -16,7 +17,9 @@ void READBIN(Program& program) {
         return;
     }
     // Nothing is committed before every file has been read: a failed Read leaves the program as
-    // it was, so Write can't put this grid over the tile's files.
+    // it was, so Write can't put this grid over the tile's files. A class file that a killed
+    // Write & Resample left in its raster form is first put back.
+    restoreKeptClassFile(program, name);
     const auto contents = readTileFiles(name, frame);
     if (!contents) {
         platform::ControlValues values;

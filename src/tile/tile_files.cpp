@@ -19,7 +19,8 @@ constexpr RasterLayout kClassFileLayout{.headerBytes = 8, .cellBytes = 1, .colum
                                         .byteOrder = ByteOrder::LittleEndian};
 constexpr RasterLayout kLayerFileLayout{.headerBytes = 0, .cellBytes = 4, .columns = kGridSize, .rows = kGridSize,
                                         .byteOrder = ByteOrder::LittleEndian, .bands = 8};
-static_assert(kClassFileLayout.fileBytes() == 65544 && kLayerFileLayout.fileBytes() == 2097152);
+static_assert(kClassFileLayout.fileBytes() == kClassFileBytes && kLayerFileLayout.fileBytes() == 2097152);
+static_assert(kClassFileBytes - kClassFileLayout.headerBytes == kRawClassRasterBytes);
 // The grid and the layers are held in the files' order, so each is read and written as one block.
 static_assert(kClassFileLayout.offset(256, 256) == kClassFileLayout.headerBytes + squareIndex(256, 256));
 constexpr int kBaseLayers = 6;   // always in the layer file

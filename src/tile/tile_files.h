@@ -22,6 +22,9 @@ std::string controlFileName(const std::string& tileName);
 std::string replacementFileName(const std::string& tileName);
 
 // Class file: north and west edge (32-bit floats), then the 65,536 class bytes, row 1 first.
+// Write & Resample leaves the class bytes alone in its place while the resample tool runs.
+inline constexpr std::int64_t kClassFileBytes = 65544;
+inline constexpr std::int64_t kRawClassRasterBytes = 65536;
 struct ClassFile {
     float north = 0.0f;
     float west = 0.0f;
