@@ -77,9 +77,9 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         switch (c.kind) {
             case ControlKind::PushButton: {
                 auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), this);
-                // A button with the focus is the default while it has it (Enter presses it, see
-                // handleKey), and is drawn so; the template's default button is again when the
-                // focus leaves the buttons.
+                // A button with the focus is the default while it has it, drawn so and pressed
+                // by Enter (handleKey); once the focus leaves the buttons, the template's default
+                // button is again.
                 b->setAutoDefault(true);
                 b->setDefault(c.flags & resources::kDefault);
                 const int id = c.id;
