@@ -3,7 +3,6 @@
 // against the window manager, and without the Debug pane while that floats on its own.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QScreen>
@@ -23,13 +22,10 @@ namespace {
 // Longer than the program follows the window manager's frame after it asked for a size.
 constexpr int kHoldMilliseconds = 4000;
 
-// Preferences > square size (radio button 1021 for 1 pixel, 1023 for 3), as a user sets it.
+// A change of square size in the preferences: the program asks for a size.
 void changeSquareSize(RunningProgram& running, int radio) {
     xvfbtest::DialogDriver driver;
-    driver.answer(109, platform::kIdOk,
-                  [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
-    running.menuItem(5, 2).trigger();
-    ASSERT_TRUE(driver.finished());
+    ASSERT_TRUE(xvfbtest::changeSquareSize(running, driver, radio));
 }
 
 bool maximised(QMainWindow& main) {

@@ -131,6 +131,13 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver) {
     return driver.finished() && driver.unexpected().empty();
 }
 
+bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio) {
+    driver.answer(109, platform::kIdOk,
+                  [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
+    running.menuItem(5, 2).trigger();
+    return driver.finished() && driver.unexpected().empty();
+}
+
 QImage grabScreen(const QRect& rect) {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();

@@ -89,6 +89,10 @@ void writeSettings(int squareSize);
 // True when every dialog was answered.
 bool createNewFile(RunningProgram& running, DialogDriver& driver);
 
+// Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
+// pixel, 1022 for two, 1023 for three). True when the dialog was answered.
+bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
+
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);
 
