@@ -17,8 +17,11 @@ void READBIN(Program& program) {
     }
     // Nothing is committed before every file has been read: a failed Read leaves the program as
     // it was, so Write can't put this grid over the tile's files.
-    const auto contents = readTileFiles(name, frame);
+    std::string classFileProblem;
+    const auto contents = readTileFiles(name, frame, &classFileProblem);
     if (!contents) {
+        // The notice only says the file is missing: what else kept it from being read is named here.
+        if (!classFileProblem.empty()) program.debugText(classFileProblem);
         platform::ControlValues values;
         program.dialogs.run(resources::dlg::readError::kId, values);
         return;
