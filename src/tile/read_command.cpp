@@ -20,8 +20,11 @@ void READBIN(Program& program) {
     // it was, so Write can't put this grid over the tile's files. A class file that a killed
     // Write & Resample left in its raster form is first put back.
     restoreKeptClassFile(program, name);
-    const auto contents = readTileFiles(name, frame);
+    std::string classFileProblem;
+    const auto contents = readTileFiles(name, frame, &classFileProblem);
     if (!contents) {
+        // The notice only says the file is missing: what else kept it from being read is named here.
+        if (!classFileProblem.empty()) program.debugText(classFileProblem);
         platform::ControlValues values;
         program.dialogs.run(resources::dlg::readError::kId, values);
         return;

@@ -169,7 +169,8 @@ void WRITEBIN(Program& program) {
 
 // ---- Read ------------------------------------------------------------------------------------
 
-std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame) {
+std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
+                                                std::string* classFileProblem) {
     // Everything is read into temporaries; the program takes them over only when all files have
     // been read, so a failure leaves it as it was.
     auto contents = std::make_unique<TileFileContents>();
@@ -178,7 +179,8 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
         auto classFile = readClassFile(in);
         if (!classFile) return nullptr;
         contents->classFile = std::move(*classFile);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (classFileProblem) *classFileProblem = e.what();
         return nullptr;
     }
 
