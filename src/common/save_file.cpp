@@ -1,6 +1,7 @@
 #include "common/save_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,15 +19,64 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A temporary is the file's name, this mark and kSuffixLength characters of kSuffixDigits.
+constexpr char kTemporaryMark[] = ".saving-";
+constexpr char kSuffixDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::size_t kSuffixLength = 6;
+
 // A name for the temporary beside `path` that nothing else uses: pid, a counter and the clock.
 std::string temporaryName(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     auto n = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
              (static_cast<unsigned long long>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull) ^ attempt;
     std::string suffix;
-    for (int i = 0; i < 6; ++i, n /= 36) suffix += kDigits[n % 36];
-    return path + "." + suffix;
+    for (std::size_t i = 0; i < kSuffixLength; ++i, n /= 36) suffix += kSuffixDigits[n % 36];
+    return path + kTemporaryMark + suffix;
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + kTemporaryMark;
+    return name.size() == prefix.size() + kSuffixLength && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.find_first_not_of(kSuffixDigits, prefix.size()) == std::string::npos;
+}
+
+// Removes the temporaries of `path` that earlier saves left when they were killed: those whose
+// lock can be taken. Removed while locked, so a save that is just starting never loses its own.
+void removeLeftoverTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string fileName = target.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryOf(it->path().filename().string(), fileName)) continue;
+        const std::string leftover = it->path().string();
+        const FileLock lock = tryLockRegularFile(leftover);
+        if (lock.held() && lock.isNamed(leftover)) ::unlink(leftover.c_str());
+    }
+}
+
+// Creates and locks a new temporary beside `path`; the lock's descriptor is open for writing.
+// Not held, with errno set, when no name could be created.
+FileLock createTemporary(const std::string& path, std::string& name) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName(path, attempt);
+        FileLock file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.held()) {
+            if (errno != EEXIST) return file;
+            continue;
+        }
+        int locked = 0;
+        while ((locked = ::flock(file.fd(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        // Another instance's cleaner took the new file for a leftover before it was locked; it
+        // removes it. A file system without locks saves as before, with no cleaning up.
+        if (locked != 0 && errno == EWOULDBLOCK) continue;
+        struct stat st {};
+        if (::fstat(file.fd(), &st) == 0 && st.st_nlink == 0) continue;
+        return file;
+    }
+    errno = EEXIST;
+    return {};
 }
 
 bool writeAll(int fd, const std::string& bytes) {
@@ -58,7 +108,7 @@ void syncDirectory(const std::string& path) {
 SaveFile::SaveFile(std::string target) : target_(std::move(target)), path_(target_) {}
 
 SaveFile::~SaveFile() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlink(temp_.c_str());   // before the lock goes with tempLock_
 }
 
 void SaveFile::fail(int error) { fail(std::string(std::strerror(error))); }
@@ -66,6 +116,7 @@ void SaveFile::fail(int error) { fail(std::string(std::strerror(error))); }
 void SaveFile::fail(const std::string& reason) {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+    tempLock_.release();
     throw fileError("Cannot write file", target_ + " (" + reason + ")");
 }
 
@@ -87,30 +138,29 @@ void SaveFile::prepare() {
     if (exists && !S_ISREG(old.st_mode)) fail("not a regular file");
     if (exists && ::access(path_.c_str(), W_OK) != 0) fail(errno);
 
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const std::string name = temporaryName(path_, attempt);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) temp_ = name;
-        else if (errno != EEXIST) fail(errno);
-    }
-    if (fd < 0) fail(EEXIST);
+    removeLeftoverTemporaries(path_);
+    std::string name;
+    FileLock temp = createTemporary(path_, name);
+    if (!temp.held()) fail(errno);
+    temp_ = name;
+    tempLock_ = std::move(temp);
+    const int fd = tempLock_.fd();
     if (exists) ::fchmod(fd, old.st_mode & 07777);   // the saved file keeps the old one's permissions
 
+    // Stays open until the rename, to keep the lock; once synced, nothing is lost at its close.
     const std::string bytes = content_.str();
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fail(error);
-    }
-    if (::close(fd) != 0) fail(errno);
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) fail(errno);
 }
 
-void SaveFile::commit() {
+void SaveFile::commit() { commitLocked(); }
+
+FileLock SaveFile::commitLocked() {
     prepare();
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
     temp_.clear();
+    FileLock lock = std::move(tempLock_);
     syncDirectory(path_);
+    return lock;
 }
 
 void commitAll(std::initializer_list<SaveFile*> files) {

@@ -7,13 +7,20 @@
 #include <sstream>
 #include <string>
 
+#include "common/file_lock.h"
+
 namespace bm {
 
 // What is written to stream() becomes the file `target` only at commit(). prepare() writes it to
 // a temporary file beside the target (same directory, so the rename stays on one file system),
-// syncs, closes and checks it; commit() renames it over the target. The target keeps its old bytes
+// syncs and checks it; commit() renames it over the target. The target keeps its old bytes
 // until that rename; a SaveFile that fails, or is dropped before its commit, removes its temporary.
 // A target that is a symbolic link is saved where the link points, as writing through it would.
+//
+// The temporary is named `<file>.saving-` and 6 characters of [0-9a-z], a form no user file has,
+// and stays locked (flock) from its creation until its rename or removal. So prepare() can first
+// remove the temporaries of the same file that a killed or crashed save left behind: those whose
+// lock no one holds. A locked one belongs to a save that is still running and is left alone.
 class SaveFile {
 public:
     explicit SaveFile(std::string target);
@@ -29,6 +36,8 @@ public:
     void prepare();
     // prepare(), then the rename. Throws bm::Error naming the target and the reason.
     void commit();
+    // commit(), keeping the lock: it now guards the saved file, for as long as the FileLock lives.
+    FileLock commitLocked();
 
 private:
     // Removes the temporary and throws the error naming the target.
@@ -38,6 +47,7 @@ private:
     std::string target_;
     std::string path_;   // the file the rename replaces
     std::string temp_;   // the prepared temporary; empty when there is none
+    FileLock tempLock_;  // held on the temporary while it exists
     std::ostringstream content_;
 };
 

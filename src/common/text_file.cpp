@@ -54,19 +54,45 @@ std::optional<std::string> readTextLine(std::istream& in, std::size_t maxColumns
     return line;
 }
 
-void createIfMissing(const std::string& path) {
+namespace {
+
+enum class NameKind { missing, regularFile, other };
+
+// What a name is, looked up without opening it. A symbolic link to nothing is refused here:
+// creating it would create the link's target.
+NameKind lookUp(const std::string& path) {
     struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? NameKind::regularFile : NameKind::other;
+    const int error = errno;
+    if (error != ENOENT) throw fileError("Cannot open file", withReason(path, error));
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw fileProblem(path, "link to a missing file, not read");
+    return NameKind::missing;
+}
+
+}  // namespace
+
+bool checkForReading(const std::string& path) {
+    const NameKind kind = lookUp(path);
+    if (kind == NameKind::other) throw fileProblem(path, "not a regular file, not read");
+    return kind == NameKind::regularFile;
+}
+
+void createIfMissing(const std::string& path) {
     // Only looked up, not opened: opening a pipe would wait for a writer.
-    if (::stat(path.c_str(), &st) == 0) return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw fileError("Cannot open file", withReason(path, errno));
+    if (lookUp(path) != NameKind::missing) return;
+    // Exclusive, so that a link put in its place meanwhile is not followed.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST && lookUp(path) != NameKind::missing) return;   // made meanwhile
+        throw fileError("Cannot open file", withReason(path, error));
+    }
     ::close(fd);
 }
 
 std::ifstream openForReading(const std::string& path, bool* created) {
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) throw fileProblem(path, "not a regular file, not read");
+    const bool exists = checkForReading(path);
     if (!exists) createIfMissing(path);
     if (created) *created = !exists;
     std::ifstream in(path, std::ios::binary);

@@ -21,13 +21,23 @@ inline constexpr std::size_t kDefaultLineColumns = 1024;
 // costs bounded memory. nullopt at end of stream.
 std::optional<std::string> readTextLine(std::istream& in, std::size_t maxColumns = kDefaultLineColumns);
 
+// The one check before the program reads a file, made without opening it: true for a regular
+// file (also behind a symbolic link), false when nothing has that name. Anything else is never
+// read and throws bm::Error naming the file: "X: not a regular file, not read" for a directory, a
+// pipe or a device (a pipe would wait for a writer, /dev/zero never ends), and "X: link to a
+// missing file, not read" for a symbolic link to nothing (creating it would create the target);
+// a name that can't be looked up (a loop of links, a folder without search permission) throws
+// "Cannot open file: X (reason)".
+bool checkForReading(const std::string& path);
+
 // Creates `path` empty when it does not exist, as the program's files are when opened for
-// reading. Throws bm::Error naming the file when it can't be created.
+// reading; a name that is there, whatever it is, is left alone. Throws bm::Error naming the file
+// when it can't be created, also for a symbolic link to nothing (as checkForReading).
 void createIfMissing(const std::string& path);
 
 // Opens a file for reading as the program opens its files: a missing one is first created empty
 // (`created` tells). Throws bm::Error naming the file when it can't be created or opened, and
-// when the name is not a regular file: a device or a pipe is never read, it might not end.
+// for a name that checkForReading refuses.
 std::ifstream openForReading(const std::string& path, bool* created = nullptr);
 
 // Writes lines each ended by CR LF, saving the file whole or not at all; throws bm::Error naming

@@ -189,10 +189,8 @@ void USGS(Program& program) {
 
     ElevationTile& tile = program.generator.elevation;
     ElevationHeader header = tile.header;
-    createIfMissing(headerPath);
     {
-        std::ifstream in(headerPath, std::ios::binary);
-        if (!in) throw fileError("Cannot open file", headerPath);
+        std::ifstream in = openForReading(headerPath);
         readElevationHeader(in, header, headerPath);
     }
     createIfMissing(rasterPath);

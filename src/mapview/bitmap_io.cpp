@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/save_file.h"
+#include "common/text_file.h"
 #include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
@@ -47,8 +49,9 @@ void EXP(Program& program) {
     if (!requireGridTile(program, "Export Image", "nothing written")) return;
     // The canvas as it stands, overlay included: no repaint first.
     const std::string name = mapBitmapName(program);
-    if (!program.window.canvas().saveBitmap(name, 0, 0, kMapBitmapWidth - 1, kMapBitmapHeight - 1))
-        throw fileError("The map bitmap could not be saved", name);
+    const std::string bytes = program.window.canvas().bitmapBytes(0, 0, kMapBitmapWidth - 1, kMapBitmapHeight - 1);
+    if (bytes.empty()) throw fileError("Cannot write file", name + " (the map could not be made into a bitmap)");
+    saveFile(name, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 void IMP(Program& program) {
@@ -61,7 +64,9 @@ void IMP(Program& program) {
 
     platform::Canvas& canvas = program.window.canvas();
     const std::string name = mapBitmapName(program);
-    if (!canvas.loadBitmap(name, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
+    // Checked before the image loader sees the name: it would wait on a pipe, or read /dev/zero forever.
+    if (!checkForReading(name) || !canvas.loadBitmap(name, 0, 0))
+        throw fileError("The map bitmap could not be loaded", name);
 
     // Every change is known and logged, all records or none, before the first square changes: a
     // log that cannot be written leaves the grid as it was.

@@ -16,7 +16,7 @@ inline constexpr int kMapBitmapHeight = 256;
 
 // Both ask for one pixel per square on the whole map first. Export saves the canvas as it stands
 // (a grid that holds the tile only); Import sets the squares of known colours, logged when asked.
-// A bitmap that can't be saved or loaded throws bm::Error naming the file.
+// A bitmap that can't be saved or loaded throws bm::Error naming the file (and, on saving, why).
 void EXP(Program& program);
 void IMP(Program& program);
 

@@ -1,7 +1,11 @@
 #include "mapview/draw.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
+#include "common/error.h"
+#include "common/text_file.h"
 #include "mapview/overlay.h"
 #include "tile/class_catalogue.h"
 
@@ -21,13 +25,40 @@ void drawLegend(platform::Canvas& canvas, int s) {
     }
 }
 
-// Texture bitmap of a class at (x, y); classes without a stem stay background.
-void drawTexture(platform::Canvas& canvas, int cls, const char* suffix, int x, int y) {
-    if (cls >= static_cast<int>(kTextureNames.size())) return;
-    const std::string& stem = kTextureNames[static_cast<std::size_t>(cls)];
-    if (stem.front() == ' ') return;
-    canvas.drawBitmapFile(stem + suffix, x, y);
-}
+// The texture bitmaps of one repaint. Each class's file is looked at once: a name that is no file
+// to read (a pipe would stall the repaint) is left as background and named once in the Debug
+// window; a missing one goes to the canvas, which draws nothing for it.
+class Textures {
+public:
+    Textures(Program& program, const char* suffix)
+        : program_(program), canvas_(program.window.canvas()), suffix_(suffix) {}
+
+    // Texture bitmap of a class at (x, y); classes without a stem stay background.
+    void draw(int cls, int x, int y) {
+        if (cls >= static_cast<int>(kTextureNames.size())) return;
+        const auto n = static_cast<std::size_t>(cls);
+        const std::string& stem = kTextureNames[n];
+        if (stem.front() == ' ') return;
+        const std::string name = stem + suffix_;
+        if (state_[n] == State::unchecked) {
+            state_[n] = State::drawable;
+            try {
+                checkForReading(name);
+            } catch (const Error& e) {
+                state_[n] = State::refused;
+                program_.debugText(e.what());
+            }
+        }
+        if (state_[n] == State::drawable) canvas_.drawBitmapFile(name, x, y);
+    }
+
+private:
+    enum class State : std::uint8_t { unchecked, drawable, refused };
+    Program& program_;
+    platform::Canvas& canvas_;
+    const char* suffix_;
+    std::array<State, kTextureNames.size()> state_{};
+};
 
 }  // namespace
 
@@ -43,11 +74,12 @@ void DRAW(Program& program) {
     drawLegend(canvas, s);
 
     if (program.view.zoom == 0.0f) {
+        Textures wholeMap(program, "_4.bmp");
         for (int col = 1; col <= kGridSize; ++col)
             for (int row = 1; row <= kGridSize; ++row) {
                 const int c = grid.at(col, row);
                 if (textures)
-                    drawTexture(canvas, c, "_4.bmp", 16 * (col - 1), 16 * (row - 1));
+                    wholeMap.draw(c, 16 * (col - 1), 16 * (row - 1));
                 else
                     canvas.fillRect((col - 1) * s, (row - 1) * s, col * s - 1, row * s - 1,
                                     kColourTable[static_cast<std::size_t>(c)]);
@@ -55,11 +87,12 @@ void DRAW(Program& program) {
     } else {
         const int x0 = quarterColumnOffset(program.view.zoom), y0 = quarterRowOffset(program.view.zoom);
         const int half = kGridSize / 2;
+        Textures quarter(program, "_3.bmp");
         for (int a = 1; a <= half; ++a)
             for (int b = 1; b <= half; ++b) {
                 const int c = grid.at(x0 + a, y0 + b);
                 if (textures)
-                    drawTexture(canvas, c, "_3.bmp", 32 * (a - 1), 32 * (b - 1));
+                    quarter.draw(c, 32 * (a - 1), 32 * (b - 1));
                 else
                     canvas.fillRect((2 * a - 2) * s, (2 * b - 2) * s, 2 * a * s - 1, 2 * b * s - 1,
                                     kColourTable[static_cast<std::size_t>(c)]);

@@ -23,11 +23,14 @@ public:
     // Solid one-pixel line from (x0,y0) to (x1,y1), both ends included, clipped to the canvas.
     virtual void drawLine(int x0, int y0, int x1, int y1, Rgb colour) = 0;
     // Draws a bitmap file at its own size with its top left corner at (x, y). A missing or unreadable
-    // file draws nothing and returns false. Implementations may cache decoded files by name.
+    // file draws nothing and returns false. Implementations may cache decoded files by name. This
+    // and loadBitmap read whatever the name is: callers hand them only names checked not to be a
+    // pipe or a device, which would stall them.
     virtual bool drawBitmapFile(const std::string& path, int x, int y) = 0;
 
-    // Saves the rectangle (both corners included) as a true-colour BMP file, replacing it.
-    virtual bool saveBitmap(const std::string& path, int x0, int y0, int x1, int y1) = 0;
+    // The rectangle (both corners included) as the bytes of a true-colour BMP file; empty when
+    // it can't be encoded. The caller saves them, so a failure is reported like any file's.
+    virtual std::string bitmapBytes(int x0, int y0, int x1, int y1) const = 0;
     // Loads a bitmap file onto the canvas with its top left corner at (x, y).
     virtual bool loadBitmap(const std::string& path, int x, int y) = 0;
     // Colour of one pixel; 0 outside the canvas.

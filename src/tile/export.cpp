@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "common/error.h"
 #include "common/save_file.h"
 #include "resources/dialog_ids.h"
+#include "tile/kept_class_file.h"
 #include "tile/tile_files.h"
 
 namespace bm {
@@ -76,16 +78,24 @@ void WRITERES(Program& program) {
     }
     writeLayerFile(layerFile.stream(), program.layers);
     writeControlFile(controlFile.stream(), program.frame, name);
-    // The class file in its normal form is ready before the raster takes its place, so that the
-    // headerless raster never stays behind as the tile's class file.
     SaveFile classFile(classFileName(name));
     writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
-    classFile.prepare();
+    for (SaveFile* file : {&raster, &layerFile, &controlFile, &classFile}) file->prepare();
+    // The class file is kept whole, and locked, before the raster takes its place: after a kill
+    // while resample runs, the next Read puts it back. Nothing is renamed before it is saved.
+    KeptClassFile kept(name, program.frame.north, program.frame.west, program.grid);
     // The raster goes in last: a failure before it leaves the old class file in place.
     commitAll({&layerFile, &controlFile, &raster});
+    kept.rasterIn();
 
     program.system.runTool({"resample", controlFileName(name)});
-    classFile.commit();
+    try {
+        classFile.commit();
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + "; it was left in its raster form, the class file is kept whole in " +
+                    kept.name() + " and the next Read puts it back");
+    }
+    kept.classFileBack();
     program.system.runTool({"tmfcompress", name + ".tmf", name + ".tmc"});
     program.system.runTool({"tmf2bgl", name + ".tmc", name + ".bgl"});
 }

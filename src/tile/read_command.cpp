@@ -2,6 +2,7 @@
 
 #include "resources/dialog_ids.h"
 #include "tile/file_menu.h"
+#include "tile/kept_class_file.h"
 #include "tile/tile_dialog.h"
 #include "tile/tile_files.h"
 
@@ -16,9 +17,14 @@ void READBIN(Program& program) {
         return;
     }
     // Nothing is committed before every file has been read: a failed Read leaves the program as
-    // it was, so Write can't put this grid over the tile's files.
-    const auto contents = readTileFiles(name, frame);
+    // it was, so Write can't put this grid over the tile's files. A class file that a killed
+    // Write & Resample left in its raster form is first put back.
+    restoreKeptClassFile(program, name);
+    std::string classFileProblem;
+    const auto contents = readTileFiles(name, frame, &classFileProblem);
     if (!contents) {
+        // The notice only says the file is missing: what else kept it from being read is named here.
+        if (!classFileProblem.empty()) program.debugText(classFileProblem);
         platform::ControlValues values;
         program.dialogs.run(resources::dlg::readError::kId, values);
         return;

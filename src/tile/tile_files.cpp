@@ -19,7 +19,8 @@ constexpr RasterLayout kClassFileLayout{.headerBytes = 8, .cellBytes = 1, .colum
                                         .byteOrder = ByteOrder::LittleEndian};
 constexpr RasterLayout kLayerFileLayout{.headerBytes = 0, .cellBytes = 4, .columns = kGridSize, .rows = kGridSize,
                                         .byteOrder = ByteOrder::LittleEndian, .bands = 8};
-static_assert(kClassFileLayout.fileBytes() == 65544 && kLayerFileLayout.fileBytes() == 2097152);
+static_assert(kClassFileLayout.fileBytes() == kClassFileBytes && kLayerFileLayout.fileBytes() == 2097152);
+static_assert(kClassFileBytes - kClassFileLayout.headerBytes == kRawClassRasterBytes);
 // The grid and the layers are held in the files' order, so each is read and written as one block.
 static_assert(kClassFileLayout.offset(256, 256) == kClassFileLayout.headerBytes + squareIndex(256, 256));
 constexpr int kBaseLayers = 6;   // always in the layer file
@@ -168,7 +169,8 @@ void WRITEBIN(Program& program) {
 
 // ---- Read ------------------------------------------------------------------------------------
 
-std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame) {
+std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
+                                                std::string* classFileProblem) {
     // Everything is read into temporaries; the program takes them over only when all files have
     // been read, so a failure leaves it as it was.
     auto contents = std::make_unique<TileFileContents>();
@@ -177,7 +179,8 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
         auto classFile = readClassFile(in);
         if (!classFile) return nullptr;
         contents->classFile = std::move(*classFile);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (classFileProblem) *classFileProblem = e.what();
         return nullptr;
     }
 

@@ -22,6 +22,9 @@ std::string controlFileName(const std::string& tileName);
 std::string replacementFileName(const std::string& tileName);
 
 // Class file: north and west edge (32-bit floats), then the 65,536 class bytes, row 1 first.
+// Write & Resample leaves the class bytes alone in its place while the resample tool runs.
+inline constexpr std::int64_t kClassFileBytes = 65544;
+inline constexpr std::int64_t kRawClassRasterBytes = 65536;
 struct ClassFile {
     float north = 0.0f;
     float west = 0.0f;
@@ -75,10 +78,12 @@ struct TileFileContents {
 };
 
 // Reads the four files of `tileName`, missing ones created empty; `frame` is the tile as chosen.
-// nullptr when the class file is missing, short or unreadable (then no further file is opened).
-// Throws bm::Error naming the file for a short layer file or a control file edge that does not
-// read. Changes nothing in the program.
-std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame);
+// nullptr when the class file is missing, short or unreadable (then no further file is opened);
+// when it could not even be opened (no regular file, not creatable), `classFileProblem` gets the
+// reason, naming the file. Throws bm::Error naming the file for a short layer file or a control
+// file edge that does not read. Changes nothing in the program.
+std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
+                                                std::string* classFileProblem = nullptr);
 
 // Takes what was read into the tile model: grid, layers, edges, replacement table and flags; one
 // Debug line for each failed consistency check.

@@ -1,7 +1,12 @@
 #include "common/save_file.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -17,18 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bmtest::errorOf;
 
 void save(const std::string& path, const std::string& bytes) {
     bm::saveFile(path, [&](std::ostream& out) { out << bytes; });
-}
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const bm::Error& e) {
-        return e.what();
-    }
-    return "";
 }
 
 TEST(SaveFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
@@ -97,6 +94,111 @@ TEST(SaveFile, SavedTogetherAllOrNone) {
     EXPECT_EQ(bmtest::readFile("a.txt"), "new a");
     EXPECT_EQ(bmtest::readFile("b.txt"), "new b");
     EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A save in a child process, stopped between its prepare() and its commit().
+class ChildSave {
+public:
+    ChildSave(const std::string& target, const std::string& content) {
+        if (::pipe(prepared_) != 0 || ::pipe(go_) != 0) return;
+        std::fflush(nullptr);
+        pid_ = ::fork();
+        if (pid_ != 0) return;
+        try {
+            bm::SaveFile file(target);
+            file.stream() << content;
+            file.prepare();
+            char c = 'p';
+            if (::write(prepared_[1], &c, 1) != 1 || ::read(go_[0], &c, 1) != 1) ::_exit(2);
+            file.commit();
+        } catch (const bm::Error&) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ~ChildSave() { kill(); }
+    // True once the temporary is written, within 10 s.
+    bool prepared() {
+        pollfd p{prepared_[0], POLLIN, 0};
+        char c = 0;
+        return pid_ > 0 && ::poll(&p, 1, 10'000) == 1 && ::read(prepared_[0], &c, 1) == 1;
+    }
+    // kill -9 between the two.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    // Lets it commit; its exit code (0: saved).
+    int commit() {
+        char c = 'g';
+        int status = 0;
+        if (pid_ <= 0 || ::write(go_[1], &c, 1) != 1 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int prepared_[2] = {-1, -1}, go_[2] = {-1, -1};
+};
+
+std::vector<std::string> temporariesOf(const std::string& file) {
+    std::vector<std::string> names;
+    for (const auto& name : bmtest::fileNames())
+        if (name.rfind(file + ".saving-", 0) == 0) names.push_back(name);
+    return names;
+}
+
+// The next save of a file removes the temporaries that killed saves of it left behind; a save
+// still running, other files' temporaries and names that only look like one are left alone.
+TEST(SaveFile, TheNextSaveRemovesTemporariesOfKilledSavesOnly) {
+    bmtest::TempDir dir;
+    bmtest::writeFile("a.txt", "old");
+    // A save still running, then two killed after their temporaries were written.
+    ChildSave running("a.txt", "running");
+    ASSERT_TRUE(running.prepared());
+    const auto runningTemporary = temporariesOf("a.txt");
+    ASSERT_EQ(runningTemporary.size(), 1u);
+    ChildSave killed("a.txt", std::string(100'000, 'k')), killedOther("b.txt", "other");
+    ASSERT_TRUE(killed.prepared() && killedOther.prepared());
+    killed.kill();
+    killedOther.kill();
+    auto leftOver = temporariesOf("a.txt");
+    leftOver.erase(std::find(leftOver.begin(), leftOver.end(), runningTemporary[0]));
+    const auto otherLeftOver = temporariesOf("b.txt");
+    ASSERT_EQ(leftOver.size(), 1u);
+    ASSERT_EQ(otherLeftOver.size(), 1u);
+
+    const std::vector<std::string> lookAlikes = {"a.txt.backup", "a.txt.abc123", "a.txt.saving-abc12",
+                                                 "a.txt.saving-abc1234", "a.txt.saving-ABC123", "a.txt.saving-ab.123"};
+    for (const auto& name : lookAlikes) bmtest::writeFile(name, "user's");
+    bmtest::writeFile("victim", "user's");
+    fs::create_symlink("victim", "a.txt.saving-lnk123");
+    fs::create_directory("a.txt.saving-dir123");
+    ASSERT_EQ(::mkfifo("a.txt.saving-fif123", 0600), 0);
+
+    // In a child that gives up after 10 s: a pipe among the names must not hold the save up.
+    EXPECT_EQ(bmtest::runInChild([] {
+                  ::alarm(10);
+                  return errorOf([] { save("a.txt", "new"); }).empty() ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(bmtest::readFile("a.txt"), "new");
+    EXPECT_FALSE(fs::exists(leftOver[0]));
+    EXPECT_TRUE(fs::exists(runningTemporary[0]));
+    EXPECT_TRUE(fs::exists(otherLeftOver[0]));
+    for (const auto& name : lookAlikes) EXPECT_EQ(bmtest::readFile(name), "user's") << name;
+    EXPECT_TRUE(fs::is_symlink("a.txt.saving-lnk123"));
+    EXPECT_EQ(bmtest::readFile("victim"), "user's");
+    EXPECT_TRUE(fs::is_directory("a.txt.saving-dir123"));
+    EXPECT_TRUE(fs::is_fifo("a.txt.saving-fif123"));
+
+    // The running save goes on undisturbed.
+    EXPECT_EQ(running.commit(), 0);
+    EXPECT_EQ(bmtest::readFile("a.txt"), "running");
+    EXPECT_FALSE(fs::exists(runningTemporary[0]));
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(BitmapIo, ExportKeepsTheOldBitmapUnlessANewOneIsSavedWhole) {
     EXPECT_TRUE(bmtest::readFile("VMR03N18.BMP") == old);   // no dump of 200 kB on failure
 
     p.gridTileName = "VMR03N18";
-    const int code = bmtest::failsUnderFileSizeLimit(100'000, "The map bitmap could not be saved: VMR03N18.BMP", [&] {
+    const int code = bmtest::failsUnderFileSizeLimit(100'000, "Cannot write file: VMR03N18.BMP (File too large)", [&] {
         bm::EXP(p);
     });
     EXPECT_EQ(code, 0);
@@ -215,6 +215,33 @@ TEST_F(BitmapIo, ImportOntoAGridThatDoesNotHoldTheTileIsNotLogged) {
     EXPECT_FALSE(fs::exists("VMR03N18.frc"));
     EXPECT_EQ(env.window.debugLines,
               std::vector<std::string>{" Tile VMR03N18 has not been read or filled: edits are not written to its edit log"});
+}
+
+// A failed export says why, as every writer does, and leaves no temporary.
+TEST_F(BitmapIo, AFailedExportGivesTheReason) {
+    auto& p = env.p();
+    p.repaint();
+    fs::create_directory("VMR03N18.BMP");
+    try {
+        bm::EXP(p);
+        ADD_FAILURE() << "no error";
+    } catch (const bm::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file: VMR03N18.BMP (Is a directory)");
+    }
+    EXPECT_TRUE(fs::is_directory("VMR03N18.BMP"));
+    EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.BMP"});
+
+    const int code = bmtest::runOnSmallDisk(100'000, [&] {
+        try {
+            bm::EXP(p);
+            return 1;
+        } catch (const bm::Error& e) {
+            if (std::string(e.what()) != "Cannot write file: VMR03N18.BMP (No space left on device)") return 2;
+            return bmtest::fileNames().empty() ? 0 : 3;
+        }
+    });
+    if (code == bmtest::kNoSmallDisk) GTEST_SKIP() << "no small disk on this machine";
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(BitmapIo, WithoutTileNameNothingIsWrittenOrRead) {

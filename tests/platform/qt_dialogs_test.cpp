@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,10 @@ TEST(QtDialogs, EveryTemplateBuildsItsControlsInPlace) {
             QWidget* w = d.control(c.id);
             ASSERT_NE(w, nullptr);
             EXPECT_TRUE(hasKind(w, c.kind));
-            EXPECT_EQ(w->geometry(), d.toPixels(c.x, c.y, c.width, c.height));
+            QRect expected = d.toPixels(c.x, c.y, c.width, c.height);
+            // List boxes are cut to whole lines (ListBoxesShowWholeLines).
+            if (c.kind == ControlKind::ListBox) expected.setHeight(w->height());
+            EXPECT_EQ(w->geometry(), expected);
             if (auto* b = qobject_cast<QPushButton*>(w)) {
                 EXPECT_EQ(b->isDefault(), bool(c.flags & resources::kDefault));
                 EXPECT_EQ(b->text().toStdString(), c.label);
@@ -99,33 +103,78 @@ TEST(QtDialogs, LabelsFitTheirControls) {
     }
 }
 
-// Enter presses the default button wherever the focus is, never while that button is disabled;
-// Escape gives 2 even in a dialog without a Cancel button.
+// Enter presses the push button that has the focus (Cancel, or a step of the tile dialog, not the
+// default button); with the focus elsewhere the default button, never while that is disabled.
+// Escape gives 2, even in a dialog without a Cancel button.
 TEST(QtDialogs, EnterAndEscape) {
     struct Case {
         int dialog;
-        int focus;        // control that receives the key
+        int focus;        // control that has the focus when the key comes
         int key;
-        bool readDisabled;
+        bool okDisabled;  // the program disabled push button 1
         int result;       // 0: the dialog stays open
     };
     const Case cases[] = {
         {118, 1000, Qt::Key_Return, false, 1}, {118, 1001, Qt::Key_Enter, false, 1},
         {118, 1000, Qt::Key_Escape, false, 2}, {111, 1022, Qt::Key_Escape, false, 2},
-        {111, 1009, Qt::Key_Return, false, 1}, {113, 1004, Qt::Key_Return, false, 1},
-        {102, 1008, Qt::Key_Return, false, 1}, {108, 1004, Qt::Key_Return, true, 0},
+        {111, 1009, Qt::Key_Return, false, 1}, {113, 1004, Qt::Key_Return, false, 1004},
+        {102, 1008, Qt::Key_Return, false, 1}, {108, 1004, Qt::Key_Return, true, 1004},
         {108, 1004, Qt::Key_Escape, true, 2},  {108, 1000, Qt::Key_Return, false, 1},
+        {110, 2, Qt::Key_Return, false, 2},    {110, 2, Qt::Key_Enter, false, 2},
+        {110, 1, Qt::Key_Return, false, 1},    {110, 1009, Qt::Key_Return, false, 1},
+        {110, 1001, Qt::Key_Return, true, 0},  {110, 2, Qt::Key_Return, true, 2},
+        {101, 1005, Qt::Key_Return, false, 1005}, {106, 2, Qt::Key_Return, false, 2},
+        {106, 1008, Qt::Key_Return, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dialog) + " " + std::to_string(c.focus) + " " + std::to_string(c.key));
         ControlValues v;
-        if (c.readDisabled) v[1].enabled = false;
+        if (c.okDisabled) v[1].enabled = false;
         TemplateDialog d(dialog(c.dialog), defaults(c.dialog, v));
         d.show();
-        press(d.control(c.focus), c.key);
+        d.control(c.focus)->setFocus();
+        ASSERT_EQ(d.focusWidget(), d.control(c.focus));
+        press(d.focusWidget(), c.key);
         EXPECT_EQ(d.isVisible(), c.result == 0);
         EXPECT_EQ(d.result(), c.result);
     }
+}
+
+// The keyboard walk of a user who changes their mind: in "Globally exchange classes", 28, Tab, 5,
+// then Tab to Cancel and Enter cancels. On the way, the button with the focus is drawn as the
+// default (it is what Enter presses) and OK again once the focus leaves the buttons.
+TEST(QtDialogs, EnterOnCancelAfterTypingCancels) {
+    TemplateDialog d(dialog(110), defaults(110));
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    auto* ok = static_cast<QPushButton*>(d.control(1));
+    auto* cancel = static_cast<QPushButton*>(d.control(2));
+    const auto type = [&](const QString& text) {
+        for (QChar ch : text) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + (ch.unicode() - '0'), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(d.focusWidget(), &key);
+        }
+    };
+    type("28");
+    press(d.focusWidget(), Qt::Key_Tab);
+    type("5");
+    for (int id : {1009, 1, 2}) {
+        press(d.focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(d.focusWidget(), d.control(id));
+    }
+    EXPECT_TRUE(cancel->isDefault());
+    EXPECT_FALSE(ok->isDefault());
+    press(d.focusWidget(), Qt::Key_Tab);   // round to the first box
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_FALSE(cancel->isDefault());
+    press(d.focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(d.focusWidget(), cancel);
+    press(d.focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), 2);
+    EXPECT_EQ(d.values()[1000].text, "28");
+    EXPECT_EQ(d.values()[1001].text, "5");
 }
 
 // The first control takes the focus, a preset there selected: typing replaces "  0" instead of
@@ -181,7 +230,8 @@ TEST(QtDialogs, PaddedListLinesAreCutAtTheEdge) {
 std::vector<int> expectedTabStops(const resources::DialogTemplate& t, const ControlValues& values) {
     std::vector<int> stops;
     for (const auto& c : t.controls) {
-        if (c.id < 0 || !values.at(c.id).enabled) continue;
+        // A display-only list is a stop: it is read by scrolling.
+        if (c.id < 0 || (!values.at(c.id).enabled && c.kind != ControlKind::ListBox)) continue;
         switch (c.kind) {
             case ControlKind::StaticText:
             case ControlKind::Frame: continue;
@@ -200,12 +250,15 @@ std::vector<int> expectedTabStops(const resources::DialogTemplate& t, const Cont
         }
         stops.push_back(c.id);
     }
+    // The focus starts at the first stop that is not a display-only list.
+    const auto first = std::find_if(stops.begin(), stops.end(), [&](int id) { return values.at(id).enabled; });
+    std::rotate(stops.begin(), first, stops.end());
     return stops;
 }
 
 // The focus starts on the first control a user can work with (in the layer editor the altitude,
-// not the read-only position) and Tab goes on in template order past read-only and disabled
-// boxes, in every dialog.
+// not the read-only position; in the statistics OK, not the list) and Tab goes on in template
+// order past read-only and disabled boxes, in every dialog.
 TEST(QtDialogs, FocusAndTabOrder) {
     for (const auto& t : resources::allDialogs()) {
         SCOPED_TRACE(t.id);
@@ -285,6 +338,64 @@ TEST(QtDialogs, ListsAreFixedPitchAndShowWholeLines) {
             EXPECT_LE(textRight, list->viewport()->width()) << list->item(i)->text().toStdString();
         }
     }
+}
+
+// A list box shows whole lines: its inside is a whole number of lines high, within a line of the
+// template's height, so no line is cut in half at the bottom edge.
+TEST(QtDialogs, ListBoxesShowWholeLines) {
+    for (const auto& t : resources::allDialogs()) {
+        for (const auto& c : t.controls) {
+            if (c.kind != ControlKind::ListBox) continue;
+            SCOPED_TRACE(std::to_string(t.id) + " " + std::to_string(c.id));
+            ControlValues v;
+            for (int i = 0; i < 300; ++i) v[c.id].lines.push_back(std::to_string(10000 + i) + " x class: 1");
+            TemplateDialog d(t, defaults(t.id, v));
+            d.show();
+            QApplication::processEvents();
+            auto* list = static_cast<QListWidget*>(d.control(c.id));
+            const int line = list->visualItemRect(list->item(0)).height();
+            ASSERT_GT(line, 0);
+            const int inside = list->viewport()->height();
+            EXPECT_EQ(inside % line, 0) << inside << " for lines of " << line;
+            EXPECT_EQ(list->indexAt(QPoint(2, inside - 1)).row(), inside / line - 1);
+            const int height = d.toPixels(c.x, c.y, c.width, c.height).height();
+            EXPECT_LE(list->height(), height);
+            EXPECT_GT(list->height(), height - line);
+        }
+    }
+}
+
+// The statistics list is display only, yet a keyboard user reaches it with Tab and reads it with
+// the arrow keys, Page Up/Down, Home and End; Enter there presses OK.
+TEST(QtDialogs, DisplayOnlyListScrollsWithTheKeyboard) {
+    ControlValues v;
+    for (int i = 0; i < 200; ++i) v[1008].lines.push_back(std::to_string(10000 + i) + " x class:   1");
+    TemplateDialog d(dialog(112), defaults(112, v));
+    d.show();
+    QApplication::processEvents();
+    auto* list = static_cast<QListWidget*>(d.control(1008));
+    QScrollBar& bar = *list->verticalScrollBar();
+    ASSERT_EQ(d.focusWidget(), d.control(1));
+    press(d.focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(d.focusWidget(), list);
+    const struct {
+        int key;
+        int value;   // the first line in view afterwards
+    } steps[] = {
+        {Qt::Key_PageDown, bar.pageStep()}, {Qt::Key_Down, bar.pageStep() + 1}, {Qt::Key_Up, bar.pageStep()},
+        {Qt::Key_End, bar.maximum()},       {Qt::Key_PageUp, bar.maximum() - bar.pageStep()},
+        {Qt::Key_Home, 0},
+    };
+    ASSERT_GT(bar.maximum(), 2 * bar.pageStep());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        press(list, step.key);
+        EXPECT_EQ(bar.value(), step.value);
+    }
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(d.values()[1008].enabled);
+    press(list, Qt::Key_Return);
+    EXPECT_EQ(d.result(), 1);
 }
 
 TEST(QtDialogs, EveryPushButtonClosesWithItsId) {

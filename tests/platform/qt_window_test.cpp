@@ -97,7 +97,10 @@ TEST(QtWindow, WindowShowsTheWholeCanvasAndStatusText) {
     EXPECT_GE(main.width(), std::min(room, main.statusBar()->sizeHint().width()));
     QLabel& title = window.titleLabel();
     EXPECT_EQ(title.text(), " Land Class Map ");
-    EXPECT_GE(title.width(), title.fontMetrics().horizontalAdvance(title.text()));
+    // Where the screen is too narrow for both, the title gives way first (NarrowWindowCutsTheTitleFirst).
+    if (main.statusBar()->width() >= main.statusBar()->sizeHint().width()) {
+        EXPECT_GE(title.width(), title.fontMetrics().horizontalAdvance(title.text()));
+    }
     EXPECT_LE(title.geometry().right(), window.mainWindow().statusBar()->width());
 }
 
@@ -141,6 +144,41 @@ TEST(QtWindow, StatusBarIsOneFixedPitchLine) {
     EXPECT_EQ(window.titleLabel().text(), " Land Class VMR03N18 Map ");
     EXPECT_EQ(window.mapView().windowTitle(), " Land Class VMR03N18 Map ");
     EXPECT_EQ(main.statusBar()->height(), height);
+}
+
+// In a window too narrow for the whole status text and the title, the title gives way first:
+// the 108 columns of Lon, Lat, ix, iy, LC, Veg and H stay in view; narrower still, the status
+// text is cut at the right.
+TEST(QtWindow, NarrowWindowCutsTheTitleFirst) {
+    platform::QtWindow window;
+    QMainWindow& main = window.mainWindow();
+    buildWindows(window, 1);
+    window.setStatusText(kStatus);
+    window.setMapTitle(" Land Class VMR03N18 Map ");
+    settle();
+    QLabel& status = window.statusLabel();
+    QLabel& title = window.titleLabel();
+    const int text = status.fontMetrics().horizontalAdvance(QString::fromStdString(kStatus));
+    const int titleText = title.fontMetrics().horizontalAdvance(title.text());
+    // Wide enough for both (wider than the test's screen, which the program would not ask for).
+    const int whole = main.statusBar()->sizeHint().width();
+    main.resize(whole, main.height());
+    settle();
+    ASSERT_GE(status.contentsRect().width(), text);
+    ASSERT_GE(title.width(), titleText);
+
+    main.resize(whole - titleText / 2, main.height());
+    settle();
+    EXPECT_GE(status.contentsRect().width(), text);
+    EXPECT_LT(title.width(), titleText);
+    EXPECT_LE(title.geometry().right(), main.statusBar()->width());
+
+    main.resize(whole - titleText - text / 4, main.height());
+    settle();
+    EXPECT_LE(main.width(), whole - titleText - text / 4);
+    EXPECT_EQ(title.width(), 0);
+    EXPECT_LT(status.width(), text);
+    EXPECT_GT(status.width(), text / 2);
 }
 
 // The Debug pane shows every line the program writes, the newest in view without any click,

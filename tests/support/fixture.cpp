@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "common/error.h"
+
 namespace bmtest {
 
 TempDir::TempDir() {
@@ -46,6 +48,15 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const bm::Error& e) {
+        return e.what();
+    }
+    return "";
 }
 
 }  // namespace bmtest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,5 +43,8 @@ std::vector<std::string> fileNames(const std::filesystem::path& dir = ".");
 // Whole file as bytes ("" when missing).
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// The message of the bm::Error that `action` throws; "" when it throws none.
+std::string errorOf(const std::function<void()>& action);
 
 }  // namespace bmtest

@@ -1,6 +1,7 @@
 #include "platform/qt/image_canvas.h"
 
-#include <QSaveFile>
+#include <QBuffer>
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
@@ -82,13 +83,13 @@ bool ImageCanvas::drawBitmapFile(const std::string& path, int x, int y) {
     return true;
 }
 
-bool ImageCanvas::saveBitmap(const std::string& path, int x0, int y0, int x1, int y1) {
-    if (path.empty()) return false;
-    QImage part = image_.copy(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1)
-                      .convertToFormat(QImage::Format_RGB888);
-    // Saved whole or not at all: a failed write leaves the old bitmap and no temporary behind.
-    QSaveFile file(QString::fromStdString(path));
-    return file.open(QIODevice::WriteOnly) && part.save(&file, "BMP") && file.commit();
+std::string ImageCanvas::bitmapBytes(int x0, int y0, int x1, int y1) const {
+    const QImage part = image_.copy(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1)
+                            .convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !part.save(&buffer, "BMP")) return {};
+    return bytes.toStdString();
 }
 
 bool ImageCanvas::loadBitmap(const std::string& path, int x, int y) {

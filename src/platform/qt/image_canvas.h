@@ -23,7 +23,7 @@ public:
     void fillRect(int x0, int y0, int x1, int y1, Rgb colour) override;
     void drawLine(int x0, int y0, int x1, int y1, Rgb colour) override;
     bool drawBitmapFile(const std::string& path, int x, int y) override;
-    bool saveBitmap(const std::string& path, int x0, int y0, int x1, int y1) override;
+    std::string bitmapBytes(int x0, int y0, int x1, int y1) const override;
     bool loadBitmap(const std::string& path, int x, int y) override;
     Rgb pixel(int x, int y) const override;
     void present() override;

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -42,6 +43,18 @@ int listWidthFor(const QListWidget& list, bool scrollBar) {
     return longest + itemMargins + 2 * list.frameWidth() + bar;
 }
 
+// The height, at most `height`, at which a list box shows a whole number of lines (one at the
+// least): a line cut at the bottom edge reads as another value.
+int wholeLinesHeight(QListWidget& list, int height) {
+    const bool probe = list.count() == 0;   // an empty list still has the line height of its font
+    if (probe) list.addItem("0");
+    const int line = list.sizeHintForRow(0);
+    if (probe) delete list.takeItem(0);
+    if (line <= 0) return height;
+    const int frame = 2 * list.frameWidth();
+    return frame + line * std::max(1, (height - frame) / line);
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
@@ -64,7 +77,10 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         switch (c.kind) {
             case ControlKind::PushButton: {
                 auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), this);
-                b->setAutoDefault(false);
+                // A button with the focus is the default while it has it, drawn so and pressed
+                // by Enter (handleKey); once the focus leaves the buttons, the template's default
+                // button is again.
+                b->setAutoDefault(true);
                 b->setDefault(c.flags & resources::kDefault);
                 const int id = c.id;
                 connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
@@ -129,9 +145,10 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 l->setTextElideMode(Qt::ElideNone);
                 if (c.flags & resources::kDisabled) {
-                    // Display only, but it can still be scrolled to read every line.
+                    // Display only, but it can still be scrolled to read every line, with the
+                    // keyboard too: it takes the focus, and its keys scroll it (see handleKey).
                     l->setSelectionMode(QAbstractItemView::NoSelection);
-                    l->setFocusPolicy(Qt::NoFocus);
+                    displayOnly_.insert(c.id);
                 } else {
                     l->setSelectionMode(QAbstractItemView::SingleSelection);
                     const auto matches = l->findItems(qs(preset.chosen), Qt::MatchExactly);
@@ -174,7 +191,9 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     }
     if (dialog.width > 0) scaleX_ = std::max(scaleX_, double(titleBarWidth(windowTitle())) / dialog.width);
     for (const auto& [c, w] : placed) {
-        w->setGeometry(toPixels(c->x, c->y, c->width, c->height));
+        QRect rect = toPixels(c->x, c->y, c->width, c->height);
+        if (auto* list = qobject_cast<QListWidget*>(w)) rect.setHeight(wholeLinesHeight(*list, rect.height()));
+        w->setGeometry(rect);
         if (c->kind == ControlKind::Frame) w->lower();
     }
     setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
@@ -183,7 +202,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     // edit box there has its text selected, so that typing replaces a preset such as "  0"
     // instead of running into it.
     for (const auto& [c, w] : placed) {
-        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || displayOnly_.count(c->id)) continue;
         QWidget* first = w;
         if (auto* r = qobject_cast<QRadioButton*>(w); r && r->group() && r->group()->checkedButton())
             first = r->group()->checkedButton();
@@ -205,23 +224,44 @@ QWidget* TemplateDialog::control(int id) const {
     return it == controls_.end() ? nullptr : it->second;
 }
 
-bool TemplateDialog::handleKey(int key) {
+int TemplateDialog::idOf(const QObject* widget) const {
+    for (const auto& [id, w] : controls_)
+        if (w == widget) return id;
+    return -1;
+}
+
+bool TemplateDialog::handleKey(QObject* focus, int key) {
     if (key == Qt::Key_Escape) {
         done(kIdCancel);
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Enter presses the default button, and nothing while that button is disabled.
-        const int id = resources::defaultButton(template_);
+        // Enter presses the push button that has the focus; elsewhere the default button, and
+        // nothing while that button is disabled.
+        const int id = qobject_cast<QPushButton*>(focus) ? idOf(focus) : resources::defaultButton(template_);
         QWidget* button = control(id);
         if (button && button->isEnabled()) done(id);
+        return true;
+    }
+    // A display-only list has no line to move to: its keys scroll it, as in a page of text.
+    auto* list = qobject_cast<QListWidget*>(focus);
+    if (!list || !displayOnly_.count(idOf(focus))) return false;
+    static const std::pair<int, QAbstractSlider::SliderAction> scrolls[] = {
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},  {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    for (const auto& [scrollKey, action] : scrolls) {
+        if (key != scrollKey) continue;
+        list->verticalScrollBar()->triggerAction(action);
         return true;
     }
     return false;
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    // Key events reach the widget that has the focus first.
+    if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent*>(event)->key())) return true;
     // Tab enters a radio group at its checked button, as the arrow keys then move from there.
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -239,8 +279,7 @@ ControlValues TemplateDialog::values() const {
         QWidget* w = control(c.id);
         if (!w) continue;
         ControlValue v;
-        v.enabled = w->isEnabled() && !(c.kind == ControlKind::ListBox && (c.flags & resources::kDisabled)) &&
-                    !displayOnly_.count(c.id);
+        v.enabled = w->isEnabled() && !displayOnly_.count(c.id);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             v.checked = b->isChecked();
             if (c.kind == ControlKind::PushButton) v.text = str(b->text());

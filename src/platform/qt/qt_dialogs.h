@@ -1,5 +1,6 @@
 // Modal dialogs on Qt Widgets, built from the dialog templates with every control at its
-// dialog-unit position. Enter presses the default button, Escape and the close box give 2.
+// dialog-unit position. Enter presses the push button that has the focus, else the default button;
+// Escape and the close box give 2.
 #pragma once
 
 #include <map>
@@ -31,11 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool handleKey(int key);
+    // Handles a key that reached `focus`; true when it was used.
+    bool handleKey(QObject* focus, int key);
+    int idOf(const QObject* widget) const;   // -1 for a widget that is no control
 
     const resources::DialogTemplate& template_;
     std::map<int, QWidget*> controls_;
-    std::set<int> displayOnly_;   // disabled edit boxes, shown legible and read-only
+    std::set<int> displayOnly_;   // disabled edit and list boxes: legible, read-only, still scrollable
     double scaleX_ = 1.0, scaleY_ = 1.0;   // pixels per dialog unit
 };
 

@@ -12,7 +12,8 @@ public:
 
 protected:
     // The command still waits for the tool, but the window is repainted meanwhile and shows it is
-    // busy; what the user clicks or types during the wait is dropped (Window::beginBusy).
+    // busy; what the user clicks or types during the wait is dropped (Window::beginBusy). Closing
+    // the window does not cut the wait short.
     void waitForTool(pid_t pid) override;
 
 private:

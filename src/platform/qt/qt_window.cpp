@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <vector>
 
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/window_fit.h"
@@ -55,9 +56,16 @@ QString menuText(const std::string& text) {
 
 QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
+// Maximised or full screen: sized by the window manager, which a resize or a move would undo.
+bool maximised(const QWidget& window) {
+    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 // One line of fixed-column text that never wraps: its fields stay in their columns as the
-// numbers change, and its height never changes. It asks for the width of the whole status text
-// but gives way (cutting the text at the right) when the window is narrower.
+// numbers change, and its height never changes. It holds the width of the whole status text
+// while the title beside it gives way; in a window narrower still, the bar's layout takes the
+// room from it, the widest, and the text is cut at the right. (The bar's own least width is set
+// apart, so that this does not keep the window from being made narrow.)
 class StatusLabel : public QLabel {
 public:
     explicit StatusLabel(QWidget* parent) : QLabel(parent) {
@@ -70,7 +78,19 @@ public:
     QSize sizeHint() const override {
         return {fontMetrics().horizontalAdvance(QString(kStatusColumns, '0')) + 2 * margin(), height()};
     }
-    QSize minimumSizeHint() const override { return {0, height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// The map title at the right of the status bar: room for a title with a tile name from the start,
+// so that the status text keeps its place when Create new file or Read names the tile; the first
+// to give way when the window is narrow.
+class TitleLabel : public QLabel {
+public:
+    explicit TitleLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    QSize sizeHint() const override {
+        return QLabel::sizeHint().expandedTo({fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')), 0});
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 };
 
 // The map window: the canvas at the top left of a scroll area that asks for room to show all of
@@ -107,11 +127,13 @@ public:
 
 }  // namespace
 
-// Keeps the main window within the screen: large square sizes ask for more than it holds, and
-// the status bar and the map's scroll bars must stay in reach. The window manager's frame is
-// known only some time after the window is shown, comes without an event of its own, and may
-// read as none for a moment while the window moves; so for a while after each request the
-// window is fitted again whenever a frame shows or changes.
+// Fits the main window to the size the program asks for, within the screen: large square sizes
+// ask for more than it holds, and the status bar and the map's scroll bars must stay in reach.
+// The window manager's frame is known only some time after the window is shown, comes without an
+// event of its own, and may read as none for a moment while the window moves; so for a while after
+// each request the window is fitted again whenever a frame shows or changes. Only while it has
+// the size it was given, though: once the user or the window manager sizes or maximises it, the
+// window is theirs until the program asks for a size again.
 class ScreenFit : public QObject {
 public:
     explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
@@ -119,12 +141,18 @@ public:
         watch_.setInterval(kWatchMilliseconds);
         connect(&watch_, &QTimer::timeout, this, [this] {
             refit();
-            if (++ticks_ >= kWatchTicks) watch_.stop();
+            if (++ticks_ >= kWatchTicks) stop();
         });
     }
 
     void apply(QSize requested) {
         requested_ = requested;
+        // A maximised window stays so: only its content changes.
+        if (maximised(*window_)) {
+            stop();
+            return;
+        }
+        following_ = true;
         fit();
         ticks_ = 0;
         watch_.start();
@@ -132,20 +160,48 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) refit();
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) refit();
         return false;
     }
 
 private:
     static constexpr int kWatchMilliseconds = 50;
     static constexpr int kWatchTicks = 60;   // three seconds
+    static constexpr std::size_t kSizesKept = 8;
 
     QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
+    void stop() {
+        following_ = false;
+        watch_.stop();
+    }
+    // The window has a size this fitting gave it (the window system may confirm an earlier one
+    // after a later was given), and neither the user nor the window manager maximised or
+    // minimised it.
+    bool ownSize() const {
+        if (maximised(*window_) || window_->isMinimized()) return false;
+        return std::find(given_.begin(), given_.end(), window_->size()) != given_.end();
+    }
+    void give(QSize size) {
+        given_.push_back(size);
+        if (given_.size() > kSizesKept) given_.erase(given_.begin());
+    }
     void refit() {
+        if (!following_ || fitting_) return;
+        if (!ownSize()) {
+            stop();
+            return;
+        }
         const QSize now = frame();
         if (!now.isNull() && now != frame_) fit();
     }
     void fit() {
+        fitting_ = true;   // the events of its own resize are no one else's
+        place();
+        give(window_->size());   // as the window took it, within its least and greatest size
+        fitting_ = false;
+    }
+    void place() {
         if (!frame().isNull()) frame_ = frame();
         const QScreen* screen = window_->screen();
         if (!screen) {
@@ -170,6 +226,8 @@ private:
 
     QWidget* window_;
     QSize requested_, frame_{0, 0};
+    std::vector<QSize> given_;   // the sizes given last, the latest at the back
+    bool following_ = false, fitting_ = false;
     QTimer watch_;
     int ticks_ = 0;
 };
@@ -190,13 +248,12 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
 
     status_ = new StatusLabel(main_.get());
     main_->statusBar()->addWidget(status_, 1);
-    titleLabel_ = new QLabel(main_.get());
-    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_ = new TitleLabel(main_.get());
     titleLabel_->setFixedHeight(status_->height());
-    // Room for a title with a tile name from the start, so that the status text keeps its room
-    // when Create new file or Read names the tile.
-    titleLabel_->setMinimumWidth(titleLabel_->fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')));
     main_->statusBar()->addPermanentWidget(titleLabel_);
+    // The bar asks for no more least width than the title's room, so that the window can still
+    // be made narrower than the whole status text.
+    main_->statusBar()->setMinimumWidth(titleLabel_->sizeHint().width());
     screenFit_ = new ScreenFit(main_.get());
 }
 
@@ -253,8 +310,10 @@ void QtWindow::setMenuItemEnabled(int menu, int item, bool enabled) {
 void QtWindow::setMainWindowSize(int width, int height) {
     requested_ = QSize(width, height);
     // Placed before it is first shown, so that the window manager puts the frame, not the
-    // content, at the top left corner.
-    if (const QScreen* screen = main_->screen()) main_->move(screen->availableGeometry().topLeft());
+    // content, at the top left corner. A maximised window stays as it is (moving it would end
+    // that state).
+    const QScreen* screen = main_->screen();
+    if (screen && !maximised(*main_)) main_->move(screen->availableGeometry().topLeft());
     fitToContent();
     if (!main_->isVisible()) main_->show();
 }
@@ -268,7 +327,7 @@ QSize QtWindow::contentSize() const {
     const QSize status = main_->statusBar()->sizeHint();
     int width = std::max({requested_.width(), map.width(), status.width()});
     int height = map.height() + status.height();
-    if (debugOpen_) {
+    if (debugDocked()) {
         height += debugPane_->sizeHint().height() +
                   main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
         width = std::max(width, debugPane_->minimumSizeHint().width());
@@ -282,8 +341,10 @@ void QtWindow::fitToContent() {
     if (!requested_.isValid()) return;
     screenFit_->apply(contentSize());
     // The map takes what the pane leaves: give the pane back its own height.
-    if (debugOpen_) main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
+    if (debugDocked()) main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
+
+bool QtWindow::debugDocked() const { return debugOpen_ && !debugPane_->isFloating(); }
 
 void QtWindow::openDebugWindow() {
     closeDebugWindow();

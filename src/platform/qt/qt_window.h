@@ -69,8 +69,8 @@ public:
     void beginBusy() override { busy_.begin(); }
     void endBusy() override { busy_.end(); }
 
-    // The size the main window's content asks for: the whole canvas, the Debug pane, menu bar and
-    // status bar, and at least the size the program asked for.
+    // The size the main window's content asks for: the whole canvas, the Debug pane while it is
+    // docked, menu bar and status bar, and at least the size the program asked for.
     QSize contentSize() const;
 
 private:
@@ -80,6 +80,8 @@ private:
     void guarded(const std::function<void()>& action);
     // Sizes the main window to its content, within the screen.
     void fitToContent();
+    // The Debug pane is open and takes room in the main window (not floating on its own).
+    bool debugDocked() const;
     void showNewestDebugLine();
 
     std::unique_ptr<QMainWindow> main_;

@@ -1,7 +1,7 @@
 // The real program window under an X server with a window manager (tests/platform/xvfb/
 // with_window_manager.sh; without one where none is installed): menus, the whole map in view at
 // the square sizes that fit the screen, a steady status bar, the Debug pane's messages in view,
-// dialogs centred on the window.
+// dialogs centred on the window; closing the window while the terrain kit's tools run.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,10 +20,14 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <utility>
 #include <vector>
-#include <iostream>
 
 #include "platform/qt/map_canvas_widget.h"
 #include "support/fixture.h"
@@ -205,6 +209,65 @@ TEST(MainWindow, DialogsOpenCentredOnTheMainWindow) {
             EXPECT_LE(std::abs(offset.y()), 40);
         }
     }
+}
+
+// Closing the main window while Write & Resample waits for a tool: the command still runs to its
+// end as it would have (each tool started only once the one before has ended, the class file put
+// back only after resample), and then the program ends. The close is asked of the window manager,
+// as its close button does (straight from Qt where no window manager runs).
+TEST(MainWindow, ClosedDuringTheToolsWaitTheCommandEndsFirst) {
+    bmtest::TempDir dir;
+    // Stand-ins for the terrain kit's tools: each notes when it starts and ends, and the size of
+    // the class file then (65,536 bytes: the raster resample reads; 65,544: the class file).
+    for (const char* tool : {"resample", "tmfcompress", "tmf2bgl"}) {
+        std::ofstream script(tool);
+        script << "#!/bin/sh\n"
+               << "echo \"start " << tool << " $(stat -c %s VMR03N18.bin)\" >> tools.log\n"
+               << "sleep 0.5\n"
+               << "echo \"end " << tool << " $(stat -c %s VMR03N18.bin)\" >> tools.log\n";
+        script.close();
+        ::chmod(tool, 0755);
+    }
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    xvfbtest::DialogDriver driver;
+    ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
+    const bool windowManager = xvfbtest::windowManagerRuns(main);
+
+    // Closed once resample has started; the program's own event loop runs, as in the program.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (bmtest::readFile("tools.log").find("start resample") == std::string::npos) return;
+        closer.stop();
+        if (windowManager) {
+            std::ostringstream command;
+            command << "wmctrl -i -c 0x" << std::hex << main.winId();
+            EXPECT_EQ(std::system(command.str().c_str()), 0);
+        } else {
+            main.close();
+        }
+    });
+    driver.answer(111, platform::kIdOk);
+    QTimer::singleShot(0, [&] {
+        closer.start();
+        running.menuItem(1, 4).trigger();
+    });
+    bool ended = false;
+    QTimer guard;   // a program that never ends fails the test rather than hanging it
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(20000);
+    const int code = QApplication::exec();
+    ended = code == 0;
+    EXPECT_TRUE(ended) << "the program did not end";
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(bmtest::readFile("tools.log"),
+              "start resample 65536\nend resample 65536\n"
+              "start tmfcompress 65544\nend tmfcompress 65544\n"
+              "start tmf2bgl 65544\nend tmf2bgl 65544\n");
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin").size(), 65544u);
 }
 
 int main(int argc, char** argv) {

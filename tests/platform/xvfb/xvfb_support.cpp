@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -53,6 +54,23 @@ void waitUntilSettled(QWidget& window) {
 }
 
 bool windowManagerRuns(QWidget& window) { return window.frameGeometry() != window.geometry(); }
+
+namespace {
+
+QString windowId(QWidget& window) { return "0x" + QString::number(window.winId(), 16); }
+
+}  // namespace
+
+bool askWindowManager(QWidget& window, const QStringList& arguments) {
+    return QProcess::execute("wmctrl", QStringList{"-i", "-r", windowId(window)} + arguments) == 0;
+}
+
+QString windowManagerState(QWidget& window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", windowId(window), "_NET_WM_STATE"});
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+}
 
 DialogDriver::DialogDriver() {
     timer_.setInterval(20);
@@ -110,6 +128,13 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver) {
     driver.answer(106, 1004);                 // Random Forest
     driver.answer(104, platform::kIdOk);      // the preset characteristics
     running.menuItem(1, 1).trigger();
+    return driver.finished() && driver.unexpected().empty();
+}
+
+bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio) {
+    driver.answer(109, platform::kIdOk,
+                  [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
+    running.menuItem(5, 2).trigger();
     return driver.finished() && driver.unexpected().empty();
 }
 

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -33,6 +34,13 @@ void waitUntilSettled(QWidget& window);
 
 // True when a window manager frames the windows.
 bool windowManagerRuns(QWidget& window);
+
+// Asks the window manager about a window with wmctrl's ARGUMENTS, as its title bar buttons or a
+// user's dragging do: {"-b", "add,maximized_vert,maximized_horz"} maximises, {"-e", "0,X,Y,W,H"}
+// moves and sizes (-1 keeps a value). False when wmctrl could not be run.
+bool askWindowManager(QWidget& window, const QStringList& arguments);
+// The window's _NET_WM_STATE as the window manager set it (xprop's line).
+QString windowManagerState(QWidget& window);
 
 // Answers the program's modal dialogs in order as they open.
 class DialogDriver : public QObject {
@@ -80,6 +88,10 @@ void writeSettings(int squareSize);
 // with the preset characteristics.
 // True when every dialog was answered.
 bool createNewFile(RunningProgram& running, DialogDriver& driver);
+
+// Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
+// pixel, 1022 for two, 1023 for three). True when the dialog was answered.
+bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
 
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);

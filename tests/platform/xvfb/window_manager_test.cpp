@@ -1,0 +1,102 @@
+// The main window and the window manager (tests/platform/xvfb/with_window_manager.sh): the program
+// fits the window only when it asks for a size itself (start, a change of square size), never
+// against the window manager, and without the Debug pane while that floats on its own.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <string>
+#include <utility>
+
+#include "platform/qt/map_canvas_widget.h"
+#include "support/fixture.h"
+#include "xvfb_support.h"
+
+using xvfbtest::RunningProgram;
+
+namespace {
+
+// Longer than the program follows the window manager's frame after it asked for a size.
+constexpr int kHoldMilliseconds = 4000;
+
+// A change of square size in the preferences: the program asks for a size.
+void changeSquareSize(RunningProgram& running, int radio) {
+    xvfbtest::DialogDriver driver;
+    ASSERT_TRUE(xvfbtest::changeSquareSize(running, driver, radio));
+}
+
+bool maximised(QMainWindow& main) {
+    const QString state = xvfbtest::windowManagerState(main);
+    return (main.windowState() & Qt::WindowMaximized) && state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
+           state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+}  // namespace
+
+// Maximised through the window manager (as its button does), also just after the program asked
+// for a size, the window stays maximised; and when the program then asks for a larger canvas,
+// only the content changes.
+TEST(WindowManager, MaximisedWindowStaysMaximised) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    if (!xvfbtest::windowManagerRuns(main)) GTEST_SKIP() << "no window manager";
+    const auto maximise = [&] {
+        EXPECT_TRUE(xvfbtest::askWindowManager(main, {"-b", "add,maximized_vert,maximized_horz"}));
+        return xvfbtest::waitUntil([&] { return bool(main.windowState() & Qt::WindowMaximized); }, 2000);
+    };
+    for (const auto& [radio, delay] : {std::pair{1021, 50}, std::pair{1022, 800}}) {
+        SCOPED_TRACE("maximised " + std::to_string(delay) + " ms after a change of square size");
+        changeSquareSize(running, radio);
+        xvfbtest::serve(delay);
+        EXPECT_TRUE(maximise());
+        xvfbtest::serve(300);
+        EXPECT_TRUE(maximised(main));
+        ASSERT_TRUE(xvfbtest::askWindowManager(main, {"-b", "remove,maximized_vert,maximized_horz"}));
+        ASSERT_TRUE(xvfbtest::waitUntil([&] { return !(main.windowState() & Qt::WindowMaximized); }, 2000));
+        xvfbtest::waitUntilSettled(main);
+    }
+
+    ASSERT_TRUE(maximise());
+    xvfbtest::waitUntilSettled(main);
+    const QSize size = main.size();
+    EXPECT_EQ(size.width(), main.screen()->availableGeometry().width());
+    xvfbtest::serve(kHoldMilliseconds);
+    EXPECT_TRUE(maximised(main)) << xvfbtest::windowManagerState(main).toStdString();
+    EXPECT_EQ(main.size(), size);
+
+    changeSquareSize(running, 1023);
+    xvfbtest::serve(kHoldMilliseconds);
+    EXPECT_TRUE(maximised(main)) << xvfbtest::windowManagerState(main).toStdString();
+    EXPECT_EQ(main.size(), size);
+    ASSERT_NE(running.window.mapCanvas(), nullptr);
+    EXPECT_EQ(running.window.mapCanvas()->size(), QSize(256 * 3 + 20, 256 * 3));
+}
+
+// With the Debug pane floating on its own, the main window is fitted without it: no empty band
+// under the map.
+TEST(WindowManager, FloatingDebugPaneTakesNoRoom) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    platform::QtWindow& window = running.window;
+    QMainWindow& main = window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    const auto bandUnderTheMap = [&] {
+        return window.mapView().viewport()->height() - window.mapCanvas()->height();
+    };
+    ASSERT_NE(window.mapCanvas(), nullptr);
+    EXPECT_EQ(bandUnderTheMap(), 0) << "docked";
+
+    window.debugPane().setFloating(true);
+    xvfbtest::waitUntilSettled(window.debugPane());
+    changeSquareSize(running, 1021);
+    xvfbtest::waitUntilSettled(main);
+    ASSERT_NE(window.mapCanvas(), nullptr);
+    EXPECT_TRUE(window.debugPane().isFloating());
+    EXPECT_TRUE(window.debugPane().isVisible());
+    EXPECT_EQ(bandUnderTheMap(), 0) << "floating";
+}

@@ -1,0 +1,334 @@
+#include "tile/kept_class_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/error.h"
+#include "common/file_lock.h"
+#include "mapview/startup.h"
+#include "support/child_process.h"
+#include "support/fixture.h"
+#include "support/script_run.h"
+#include "support/tile_fixture.h"
+#include "tile/export.h"
+#include "tile/read_command.h"
+#include "tile/tile_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bmtest::errorOf;
+using bmtest::readFile;
+using bmtest::writeFile;
+
+constexpr int kRead = 1;
+const std::string kClass = "VMR03N18.bin", kKept = "VMR03N18.bin.kept";
+const std::string kRestored = "VMR03N18.bin was in its raster form and has been restored from VMR03N18.bin.kept";
+
+// Ocean, with class `land` at square 11,11 (the square the scripts below change by hand).
+bm::ClassGrid gridWith(int land) {
+    bm::ClassGrid grid;
+    grid.set(11, 11, land);
+    return grid;
+}
+
+std::string classFileOf(const bm::ClassGrid& grid) {
+    std::ostringstream out;
+    bm::writeClassFile(out, 50.625f, 7.5f, grid);
+    return out.str();
+}
+
+// The raster resample reads for gridWith(5), with a coast band square the grid never holds.
+std::string rasterOf5() {
+    bm::ClassGrid grid = gridWith(5);
+    grid.set(10, 10, 2);
+    std::ostringstream out;
+    bm::writeRawClassRaster(out, grid);
+    return out.str();
+}
+
+// Tile VMR03N18 holding `grid`, as Write leaves it in the working directory.
+void writeTile(const bm::ClassGrid& grid) {
+    writeFile(kClass, classFileOf(grid));
+    const auto layers = std::make_unique<bm::WorkLayers>();
+    std::ostringstream layerFile, controlFile;
+    bm::writeLayerFile(layerFile, *layers);
+    bm::writeControlFile(controlFile, bmtest::frameVMR03N18(), "VMR03N18");
+    writeFile("VMR03N18.gro", layerFile.str());
+    writeFile("VMR03N18.inf", controlFile.str());
+}
+
+// A stand-in for one of the terrain kit's tools in the working directory: logs its name, then
+// runs `body`.
+void writeTool(const std::string& name, const std::string& body) {
+    writeFile(name, "#!/bin/sh\necho " + name + " >> tools.log\n" + body);
+    fs::permissions(name, fs::perms::owner_all);
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Reads the tile, makes square 11,11 class 5 by hand, and runs Write & Resample without a band.
+constexpr char kEditAndResample[] = "answer 1\nmenu 1 2\nanswer 1 pick 1008 \"005\"\nmouse 1 21 21\nanswer 1\nmenu 1 4\n";
+// A fresh start that reads the tile and writes it back.
+constexpr char kReadAndWrite[] = "answer 1\nmenu 1 2\nmenu 1 3\n";
+
+// kill -9 at any moment of Write & Resample, the tool it started running on: a fresh start reads
+// the grid that was written, or the old one while the raster had not gone in; never the read
+// error dialog. The kills are spread over one whole run's time, and land once each while resample
+// and while tmfcompress runs.
+TEST(KeptClassFile, AKillAtAnyMomentOfWriteAndResampleLosesNothing) {
+    const std::string oldFile = classFileOf(gridWith(0)), newFile = classFileOf(gridWith(5));
+    const auto prepare = [] {
+        writeTile(gridWith(0));
+        writeTool("resample", "sleep 0.3\n");
+        writeTool("tmfcompress", "sleep 0.2\n");
+        writeTool("tmf2bgl", "");
+    };
+    double total = 0;
+    {
+        bmtest::TempDir dir;
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        bmtest::ScriptRun run(dir.path(), kEditAndResample);
+        ASSERT_TRUE(run.finish(30));
+        total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(readFile(kClass) == newFile);
+        EXPECT_FALSE(fs::exists(kKept));
+    }
+    struct Moment {
+        double delay;
+        std::string whileRunning;   // a tool's name: killed once it has started
+    };
+    std::vector<Moment> moments;
+    for (int k = 1; k < 6; ++k) moments.push_back({total * k / 6, ""});
+    moments.push_back({0, "resample"});
+    moments.push_back({0, "tmfcompress"});
+
+    int restored = 0;
+    for (const auto& m : moments) {
+        bmtest::TempDir dir;
+        prepare();
+        bmtest::ScriptRun run(dir.path(), kEditAndResample);
+        const std::string what =
+            m.whileRunning.empty() ? "killed after " + std::to_string(m.delay) + " s" : "killed in " + m.whileRunning;
+        if (m.whileRunning.empty())
+            std::this_thread::sleep_for(std::chrono::duration<double>(m.delay));
+        else
+            ASSERT_TRUE(bmtest::waitUntil(30, [&] { return has(readFile("tools.log"), m.whileRunning); })) << what;
+        run.kill();
+        const bool rasterForm = fs::file_size(kClass) == 65'536u;
+        // Killed after the raster went in: either resample had started or the raster is still there.
+        const bool rasterWentIn = rasterForm || has(readFile("tools.log"), "resample");
+
+        bmtest::ScriptRun next(dir.path(), kReadAndWrite);
+        ASSERT_TRUE(next.finish(30)) << what;
+        const std::string transcript = next.transcript();
+        EXPECT_FALSE(has(transcript, "dialog: 107")) << what;
+        EXPECT_FALSE(has(transcript, "message: ")) << what << "\n" << transcript;
+        EXPECT_EQ(has(transcript, "debug:  " + kRestored + "\n"), rasterForm) << what;
+        EXPECT_TRUE(readFile(kClass) == (rasterWentIn ? newFile : oldFile)) << what;
+        if (rasterForm) {
+            EXPECT_FALSE(fs::exists(kKept)) << what;
+        }
+        if (m.whileRunning == "resample") {
+            EXPECT_TRUE(rasterForm) << what;
+        }
+        // The Write after the Read cleared what the killed saves of the three files left.
+        for (const auto& name : bmtest::fileNames())
+            EXPECT_FALSE(has(name, ".saving-") && !has(name, ".kept.")) << what << ": " << name;
+        restored += rasterForm;
+    }
+    EXPECT_GT(restored, 0);
+}
+
+// Two instances in one folder: while the first one's resample runs, the second one's Read
+// touches nothing and says why; the first one then ends as usual.
+TEST(KeptClassFile, ReadLeavesAWriteAndResampleOfAnotherInstanceAlone) {
+    bmtest::TempDir dir;
+    writeTile(gridWith(0));
+    writeTool("resample", "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+    bmtest::ScriptRun first(dir.path(), kEditAndResample);
+    ASSERT_TRUE(bmtest::waitUntil(30, [] { return has(readFile("tools.log"), "resample"); }));
+    const auto names = bmtest::fileNames();
+    const std::string raster = readFile(kClass), kept = readFile(kKept);
+    ASSERT_EQ(raster.size(), 65'536u);
+    ASSERT_TRUE(kept == classFileOf(gridWith(5)));
+
+    bmtest::ScriptRun second(dir.path(), "answer 1\nmenu 1 2\n");
+    ASSERT_TRUE(second.finish(30));
+    const std::string transcript = second.transcript();
+    EXPECT_TRUE(has(transcript, "message: Error: VMR03N18.bin: held in its raster form by Write & Resample in "
+                                "another running instance (VMR03N18.bin.kept is locked), nothing read\n"))
+        << transcript;
+    EXPECT_FALSE(has(transcript, "dialog: 107"));
+    EXPECT_EQ(bmtest::fileNames(), names);
+    EXPECT_TRUE(readFile(kClass) == raster);
+    EXPECT_TRUE(readFile(kKept) == kept);
+
+    writeFile("go", "");
+    ASSERT_TRUE(first.finish(30));
+    EXPECT_FALSE(has(first.transcript(), "message: "));
+    EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5)));
+    EXPECT_FALSE(fs::exists(kKept));
+}
+
+// The class file can't be renamed back after resample: the error says where the class file is,
+// the kept file stays whole and unlocked, the other tools don't run, and the next Read puts the
+// class file back once the raster stands in its place again.
+TEST(KeptClassFile, AFailedFinalRenameKeepsTheClassFileForTheNextRead) {
+    bmtest::Env env;
+    bmtest::setTileVMR03N18(env.p());
+    env.p().grid = gridWith(5);
+    writeTool("resample", "mv VMR03N18.bin raster\nmkdir -p VMR03N18.bin/inside\n");
+    writeTool("tmfcompress", "");
+    writeTool("tmf2bgl", "");
+    env.dialogs.answer(platform::kIdOk);
+    EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
+              "Cannot write file: VMR03N18.bin (Is a directory); it was left in its raster form, the class file is "
+              "kept whole in VMR03N18.bin.kept and the next Read puts it back");
+    EXPECT_EQ(readFile("tools.log"), "resample\n");
+    EXPECT_TRUE(readFile(kKept) == classFileOf(gridWith(5)));
+    EXPECT_TRUE(bm::tryLockRegularFile(kKept).held());
+    EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"VMR03N18.bin", "VMR03N18.bin.kept", "VMR03N18.gro",
+                                                             "VMR03N18.inf", "raster", "resample", "tmf2bgl",
+                                                             "tmfcompress", "tools.log"}));
+
+    fs::remove_all(kClass);
+    fs::rename("raster", kClass);
+    bm::Program next(env.window, env.dialogs, env.system);
+    bm::startProgram(next);
+    env.dialogs.answer(kRead);
+    bm::READBIN(next);
+    EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
+    EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5)));
+    EXPECT_FALSE(fs::exists(kKept));
+    const auto& debug = env.window.debugLines;
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), 1);
+}
+
+// Read puts a kept file back only over a class file in its raster form, and only a whole kept
+// file that is a regular file; otherwise it goes its usual way.
+TEST(KeptClassFile, ReadPutsOnlyAWholeKeptFileBackOverTheRaster) {
+    const std::string whole = classFileOf(gridWith(5));
+    struct Case {
+        const char* what;
+        std::string classFile;
+        std::string kept;   // "<dir>", "<link>" or the bytes; empty: none
+        bool restored;
+    };
+    const Case cases[] = {
+        {"raster, whole kept file", rasterOf5(), whole, true},
+        {"normal class file", classFileOf(gridWith(0)), whole, false},
+        {"raster, kept file cut short", rasterOf5(), whole.substr(0, whole.size() - 1), false},
+        {"raster, kept file too long", rasterOf5(), whole + "x", false},
+        {"raster, no kept file", rasterOf5(), "", false},
+        {"raster, kept name a directory", rasterOf5(), "<dir>", false},
+        {"raster, kept name a link to a whole file", rasterOf5(), "<link>", false},
+    };
+    for (const auto& c : cases) {
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        writeFile(kClass, c.classFile);
+        if (c.kept == "<dir>") {
+            fs::create_directory(kKept);
+        } else if (c.kept == "<link>") {
+            writeFile("elsewhere", whole);
+            fs::create_symlink("elsewhere", kKept);
+        } else if (!c.kept.empty()) {
+            writeFile(kKept, c.kept);
+        }
+        const bool readError = c.classFile.size() == 65'536u && !c.restored;
+        env.dialogs.answer(kRead);
+        if (readError) env.dialogs.answer(platform::kIdOk);
+        bm::READBIN(env.p());
+
+        ASSERT_EQ(env.dialogs.opened.size(), readError ? 2u : 1u) << c.what;
+        if (readError) {
+            EXPECT_EQ(env.dialogs.opened[1].first, 107) << c.what;
+        }
+        const auto& debug = env.window.debugLines;
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), c.restored ? 1 : 0) << c.what;
+        if (c.restored) {
+            EXPECT_TRUE(readFile(kClass) == whole) << c.what;
+            EXPECT_EQ(env.p().grid.at(11, 11), 5) << c.what;
+            EXPECT_EQ(env.p().grid.at(10, 10), 0) << c.what;   // from the kept file, not the raster
+            EXPECT_FALSE(fs::exists(kKept)) << c.what;
+        } else {
+            EXPECT_TRUE(readFile(kClass) == c.classFile) << c.what;
+            EXPECT_EQ(fs::exists(fs::symlink_status(kKept)), !c.kept.empty()) << c.what;
+            if (!c.kept.empty() && c.kept[0] != '<') {
+                EXPECT_TRUE(readFile(kKept) == c.kept) << c.what;
+            }
+        }
+    }
+}
+
+// A kept file's name taken by something else stops Write & Resample before anything is renamed,
+// and nothing is written where a link points.
+TEST(KeptClassFile, AKeptNameThatIsNotARegularFileStopsBeforeAnythingIsRenamed) {
+    for (const bool link : {true, false}) {
+        bmtest::Env env;
+        bmtest::setTileVMR03N18(env.p());
+        writeTile(gridWith(0));
+        writeFile("elsewhere", "user's");
+        if (link) fs::create_symlink("elsewhere", kKept);
+        else fs::create_directory(kKept);
+        const auto names = bmtest::fileNames();
+        env.dialogs.answer(platform::kIdOk);
+        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
+                  link ? "Cannot write file: VMR03N18.bin.kept (a symbolic link, not followed)"
+                       : "Cannot write file: VMR03N18.bin.kept (Is a directory)");
+        EXPECT_EQ(bmtest::fileNames(), names);
+        EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(0)));
+        EXPECT_EQ(readFile("elsewhere"), "user's");
+        EXPECT_TRUE(env.system.toolRuns.empty());
+    }
+}
+
+// A full disk: a kept file that can't be saved stops Write & Resample before anything is renamed;
+// a class file that can't be put back stops the Read with the kept file still there.
+TEST(KeptClassFile, AFullDiskLosesNothing) {
+    bmtest::Env env;
+    bmtest::setTileVMR03N18(env.p());
+    // Room for the old files and the four prepared temporaries (548 pages), not for the kept file.
+    int code = bmtest::runOnSmallDisk(556 * 4096, [&] {
+        writeFile(kClass, "old class file");
+        writeFile("VMR03N18.gro", "old layer file");
+        env.dialogs.answer(platform::kIdOk);
+        const std::string error = errorOf([&] { bm::WRITERES(env.p()); });
+        if (error != "Cannot write file: VMR03N18.bin.kept (No space left on device)") return 1;
+        if (bmtest::fileNames() != std::vector<std::string>{"VMR03N18.bin", "VMR03N18.gro"}) return 2;
+        if (readFile(kClass) != "old class file" || readFile("VMR03N18.gro") != "old layer file") return 3;
+        return env.system.toolRuns.empty() ? 0 : 4;
+    });
+    if (code == bmtest::kNoSmallDisk) GTEST_SKIP() << "no small disk on this machine";
+    EXPECT_EQ(code, 0);
+
+    code = bmtest::runOnSmallDisk(4 << 20, [&] {
+        bm::Program next(env.window, env.dialogs, env.system);
+        bm::startProgram(next);
+        writeTile(gridWith(0));
+        writeFile(kClass, rasterOf5());
+        writeFile(kKept, classFileOf(gridWith(5)));
+        writeFile("filler", std::string(8 << 20, 'x'));   // fills the disk
+        env.dialogs.answer(kRead);
+        const std::string error = errorOf([&] { bm::READBIN(next); });
+        if (error != "Cannot write file: VMR03N18.bin (No space left on device); it could not be restored from "
+                     "VMR03N18.bin.kept, nothing read")
+            return 1;
+        if (readFile(kClass) != rasterOf5() || readFile(kKept) != classFileOf(gridWith(5))) return 2;
+        return next.gridTileName.empty() ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
