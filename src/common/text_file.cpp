@@ -1,12 +1,16 @@
 #include "common/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "common/error.h"
 #include "common/save_file.h"
@@ -102,7 +106,61 @@ void writeTextFileCrLf(const std::string& path, const std::vector<std::string>& 
     });
 }
 
-void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines) {
+namespace {
+
+// An append waits this long for another process's append to the same file, then gives up
+// rather than hang the program on a lock that is never released.
+constexpr auto kAppendLockWait = std::chrono::seconds(5);
+
+// Takes the exclusive advisory lock on `fd`: 0, or the error (EWOULDBLOCK when another process
+// held it all the time).
+int lockForAppend(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kAppendLockWait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The file's last line when it has no line end. Only as much of it is read as tells whether it
+// is shorter than `columns` as the lines' reader counts them (a CR at the very end not counted).
+struct OpenLastLine {
+    bool present = false;   // the file ends without a line end
+    bool known = false;     // it is short enough to have been read whole: `start` and `text` hold
+    off_t start = 0;
+    std::string text;       // without a CR at the very end
+};
+
+std::optional<OpenLastLine> openLastLine(int fd, off_t size, std::size_t columns) {
+    const off_t want = std::min<off_t>(size, static_cast<off_t>(columns) + 2);
+    std::string tail(static_cast<std::size_t>(want), '\0');
+    if (want > 0) {
+        const ssize_t n = ::pread(fd, tail.data(), tail.size(), size - want);
+        if (n != want) {
+            if (n >= 0) errno = EIO;   // the file shrank under us
+            return std::nullopt;
+        }
+    }
+    OpenLastLine last;
+    if (tail.empty() || tail.back() == '\n') return last;
+    last.present = true;
+    const std::size_t lf = tail.rfind('\n');
+    if (lf == std::string::npos && want < size) return last;   // longer than what was read
+    const std::size_t from = lf == std::string::npos ? 0 : lf + 1;
+    last.known = true;
+    last.start = size - want + static_cast<off_t>(from);
+    last.text = tail.substr(from);
+    if (last.text.back() == '\r') last.text.pop_back();
+    return last;
+}
+
+}  // namespace
+
+void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines,
+                         std::size_t wholeLineColumns, const std::function<void(const std::string&)>& cutAway) {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) throw fileError("Cannot open file for appending", withReason(path, errno));
     struct stat st {};
@@ -110,10 +168,41 @@ void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>
         ::close(fd);
         throw fileProblem(path, "not a regular file, nothing appended");
     }
+    if (lines.empty()) {
+        ::close(fd);
+        return;
+    }
+    std::optional<std::string> cut;
+    // Closing also releases the lock; a line cut away is told of also when the append then fails.
+    auto closeAndTell = [&] {
+        const int error = ::close(fd) != 0 ? errno : 0;
+        if (cut && cutAway) cutAway(*cut);
+        return error;
+    };
+    auto failure = [&](const std::string& what, int error, const std::string& more = "") {
+        closeAndTell();
+        return fileError(what, withReason(path, error) + more);
+    };
+    // Held from reading the length until the lines are in or cut back again: another process's
+    // append can neither land among ours nor be cut away by our cut-back.
+    if (const int error = lockForAppend(fd); error != 0) {
+        if (error != EWOULDBLOCK) throw failure("Cannot lock file", error);
+        closeAndTell();
+        throw fileError("Cannot lock file", path + " (in use by another process)");
+    }
+    if (::fstat(fd, &st) != 0) throw failure("Cannot read file", errno);
+    const auto last = openLastLine(fd, st.st_size, wholeLineColumns);
+    if (!last) throw failure("Cannot read file", errno);
+
+    off_t base = st.st_size;   // what a failed append cuts back to
     std::string bytes;
-    if (!lines.empty() && st.st_size > 0) {
-        char last = '\n';
-        if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') bytes = "\r\n";
+    if (last->known && last->text.size() < wholeLineColumns) {
+        // The rest of an append cut short: it never was a whole line, so it goes.
+        if (::ftruncate(fd, last->start) != 0) throw failure("Cannot write file", errno);
+        base = last->start;
+        cut = last->text;
+    } else if (last->present) {
+        bytes = "\r\n";   // a line left without its ending keeps its own line
     }
     for (const auto& line : lines) bytes += line + "\r\n";
 
@@ -130,11 +219,11 @@ void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>
     }
     if (error != 0) {
         // All lines or none: what went in of this append comes out again.
-        const bool cutBack = ::ftruncate(fd, st.st_size) == 0;
-        ::close(fd);
-        throw fileError("Cannot write file", withReason(path, error) + (cutBack ? "" : ", partly appended"));
+        const bool cutBack = ::ftruncate(fd, base) == 0;
+        throw failure("Cannot write file", error, cutBack ? "" : ", partly appended");
     }
-    if (::close(fd) != 0) throw fileError("Cannot write file", withReason(path, errno));
+    if (const int closeError = closeAndTell(); closeError != 0)
+        throw fileError("Cannot write file", withReason(path, closeError));
 }
 
 }  // namespace bm

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <string>
@@ -44,9 +45,16 @@ std::ifstream openForReading(const std::string& path, bool* created = nullptr);
 void writeTextFileCrLf(const std::string& path, const std::vector<std::string>& lines);
 
 // Appends lines each ended by CR LF, all of them or none: after a failed or short write the file
-// is cut back to its old length. A last line left without its ending (an append cut short
-// earlier) is ended first, so lines are never merged. The file is created when missing, also
-// when there are no lines. Throws bm::Error naming the file on failure.
-void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines);
+// is cut back to its length before the append. The append holds an exclusive advisory lock
+// (flock) from reading that length to the end, so appends of several processes never interleave
+// and a failed one takes out only its own lines; it waits a few seconds at most for the lock. A
+// last line left without its ending is ended first, so lines are never merged; one shorter than
+// `wholeLineColumns` (a CR at the very end not counted) is the rest of an append cut short and is
+// cut away instead, and stays cut when the append then fails; `cutAway` is told its text. The
+// file is created when missing, also when there are no lines (it is then left as it is). Throws
+// bm::Error naming the file on failure.
+void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines,
+                         std::size_t wholeLineColumns = 0,
+                         const std::function<void(const std::string&)>& cutAway = nullptr);
 
 }  // namespace bm

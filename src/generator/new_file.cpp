@@ -251,7 +251,7 @@ void NEWBIN(Program& program) {
         before->restore(program);
         throw;
     }
-    program.gridTileName = program.tileName;
+    program.holdTile();
     program.repaint();
 }
 

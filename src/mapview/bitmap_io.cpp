@@ -1,6 +1,7 @@
 #include "mapview/bitmap_io.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "common/error.h"
 #include "common/save_file.h"
@@ -67,20 +68,24 @@ void IMP(Program& program) {
     if (!checkForReading(name) || !canvas.loadBitmap(name, 0, 0))
         throw fileError("The map bitmap could not be loaded", name);
 
-    try {
-        for (int column = 1; column <= kGridSize; ++column) {
-            for (int row = 1; row <= kGridSize; ++row) {
-                const auto k = classOfColour(canvas.pixel(column - 1, row - 1));
-                if (!k) continue;
-                // Logged before it is set, so that the log never misses a change the grid holds.
-                if (storeInHistory && *k != program.grid.at(column, row)) appendEditRecord(program, column, row, *k);
-                program.grid.set(column, row, *k);
-            }
+    // Every change is known and logged, all records or none, before the first square changes: a
+    // log that cannot be written leaves the grid as it was.
+    std::vector<EditRecord> changes;
+    for (int column = 1; column <= kGridSize; ++column) {
+        for (int row = 1; row <= kGridSize; ++row) {
+            const auto k = classOfColour(canvas.pixel(column - 1, row - 1));
+            if (k && *k != program.grid.at(column, row)) changes.push_back({column, row, *k});
         }
-    } catch (...) {
-        program.repaint();   // show the grid as far as it was changed, not the loaded picture
-        throw;
     }
+    if (storeInHistory && !changes.empty()) {
+        try {
+            appendEditRecords(program, changes);
+        } catch (...) {
+            program.repaint();   // show the grid as it is, not the loaded picture
+            throw;
+        }
+    }
+    for (const auto& change : changes) program.grid.set(change.column, change.row, change.cls);
     program.repaint();
 }
 

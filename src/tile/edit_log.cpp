@@ -14,12 +14,20 @@ namespace {
 constexpr int kFieldWidth = 4;
 constexpr std::size_t kRecordWidth = 3 * kFieldWidth;
 
-// False (after saying so once) when there is no tile name to log under.
+// False when the grid does not hold the tile the name names: its edits then stay in memory, or a
+// later replay would put them over the real tile. Said once, and again after the grid has held a
+// tile since.
 bool canLog(Program& program) {
-    if (!program.tileName.empty()) return true;
-    if (!program.edit.editLogNoTileNoted) {
-        program.edit.editLogNoTileNoted = true;
-        program.debugText("No tile created or read yet: edits are not written to an edit log");
+    if (program.gridHoldsTile()) return true;
+    if (program.tileName.empty()) {
+        if (!program.edit.editLogNoTileNoted) {
+            program.edit.editLogNoTileNoted = true;
+            program.debugText("No tile created or read yet: edits are not written to an edit log");
+        }
+    } else if (!program.edit.editLogNotHeldNoted) {
+        program.edit.editLogNotHeldNoted = true;
+        program.debugText("Tile " + program.tileName +
+                          " has not been read or filled: edits are not written to its edit log");
     }
     return false;
 }
@@ -54,7 +62,10 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records)
     std::vector<std::string> lines;
     lines.reserve(records.size());
     for (const auto& record : records) lines.push_back(formatEditRecord(record));
-    appendTextLinesCrLf(editLogName(program.tileName), lines);
+    const std::string path = editLogName(program.tileName);
+    appendTextLinesCrLf(path, lines, kRecordWidth, [&](const std::string& cut) {
+        program.debugText(path + ": unfinished last record \"" + cut + "\" cut away (left by an interrupted append)");
+    });
 }
 
 std::vector<EditRecord> readEditLog(const std::string& path) {
@@ -62,6 +73,9 @@ std::vector<EditRecord> readEditLog(const std::string& path) {
     if (!std::filesystem::exists(path)) return records;
     std::ifstream in = openForReading(path);
     while (auto line = readTextLine(in, kRecordWidth)) {
+        // A last line without its end that is shorter than a record is what an interrupted
+        // append left: never a record (the next append cuts it away).
+        if (in.eof() && line->size() < kRecordWidth) break;
         auto record = parseEditRecord(*line);
         if (!record) break;
         records.push_back(*record);

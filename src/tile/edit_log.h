@@ -30,18 +30,21 @@ std::string formatEditRecord(const EditRecord& record);
 std::optional<EditRecord> parseEditRecord(std::string_view line);
 
 // Opens the tile's edit log for appending (creating it when missing), writes one record and
-// closes it again. With no tile name (nothing created or read yet), writes nothing and says so
-// once in the Debug window. Throws bm::Error naming the file when it cannot be opened or written;
-// the log then holds what it held before.
+// closes it again. Only while the grid holds the tile (`gridHoldsTile`): otherwise the edit stays
+// in memory and the Debug window says once that it is not logged (again after the grid has held
+// a tile since). The rest of an interrupted append (a last line shorter than a record, without its
+// end) is cut away first, with a Debug line. Throws bm::Error naming the file when it cannot be
+// opened or written; the log then holds what it held before (less such a rest).
 void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
 // The same for a batch, all records or none: the log is opened once before and closed once after
 // the records, and is opened (so created when missing) also when there are no records.
 void appendEditRecords(Program& program, const std::vector<EditRecord>& records);
 
 // The records of an edit log, in file order, up to the first line that does not read (the lines
-// before it stay valid, the rest is ignored). A missing file has no records. Records whose square
-// lies outside the grid are returned too: applying them skips them. Throws bm::Error naming the
-// file when the name is not a regular file.
+// before it stay valid, the rest is ignored). A last line shorter than a record and without its
+// end is the rest of an interrupted append, not a record. A missing file has no records. Records
+// whose square lies outside the grid are returned too: applying them skips them. Throws bm::Error
+// naming the file when the name is not a regular file.
 std::vector<EditRecord> readEditLog(const std::string& path);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose

@@ -127,6 +127,7 @@ struct Settings {
 struct EditState {
     std::int32_t lastPickedClass = 256;    // 256: none
     bool editLogNoTileNoted = false;       // "no tile name" said once in the Debug window
+    bool editLogNotHeldNoted = false;      // "tile not held" said since the grid last held a tile
     // Rectangle corners (0 = not set).
     std::int32_t corner1Column = 0, corner1Row = 0, corner2Column = 0, corner2Row = 0;
     bool globalChangeLogsEdits = false;    // global change: "Append to frc" as last confirmed
@@ -221,6 +222,11 @@ struct Program {
     GeneratorState generator;
 
     bool gridHoldsTile() const { return frame.hasTile() && !tileName.empty() && gridTileName == tileName; }
+    // A completed Read or fill: the grid now holds the current tile.
+    void holdTile() {
+        gridTileName = tileName;
+        edit.editLogNotHeldNoted = false;
+    }
 
     // Repaint of the map window, set by the map view at start-up (tile/ and generator/ reach it here).
     std::function<void()> draw;

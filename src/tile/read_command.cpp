@@ -34,7 +34,7 @@ void READBIN(Program& program) {
     program.window.mapLine("");
     setMapTitleForTile(program);
     takeTileFiles(program, *contents);
-    program.gridTileName = name;
+    program.holdTile();
     program.repaint();
     // Mouse handling simply goes on: the map's handler serves every later event.
 }

@@ -176,6 +176,47 @@ TEST_F(BitmapIo, ExportKeepsTheOldBitmapUnlessANewOneIsSavedWhole) {
     EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.BMP"});
 }
 
+// A log that cannot take every record (here a file size limit, as a full disk) gets none, and no
+// square changes: the map shows the grid as it was, not the loaded picture.
+TEST_F(BitmapIo, AnImportWhoseRecordsCannotBeLoggedChangesNoSquare) {
+    auto& p = env.p();
+    p.repaint();
+    env.window.imageCanvas.fillRect(0, 0, 9, 9, bm::kColourTable[5]);   // 100 squares to change
+    bm::EXP(p);
+    p.repaint();
+    const std::string old = "   1   1   9\r\n";
+    bmtest::writeFile("VMR03N18.frc", old);
+    const bm::ClassGrid before = p.grid;
+    const int code = bmtest::runWithFileSizeLimit(old.size() + 3 * 14, [&] {
+        try {
+            import(true);
+            return 1;
+        } catch (const bm::Error& e) {
+            if (std::string(e.what()) != "Cannot write file: VMR03N18.frc (File too large)") return 2;
+        }
+        if (p.grid.cells != before.cells) return 3;
+        if (env.window.imageCanvas.pixel(0, 0) != bm::kColourTable[0]) return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+}
+
+// The tile's bitmap may be imported onto a grid that does not hold the tile, but its changes are
+// then not written to the tile's edit log.
+TEST_F(BitmapIo, ImportOntoAGridThatDoesNotHoldTheTileIsNotLogged) {
+    auto& p = env.p();
+    p.repaint();
+    env.window.imageCanvas.fillRect(0, 0, 9, 9, bm::kColourTable[5]);
+    bm::EXP(p);
+    p.gridTileName.clear();   // Create new file of this tile cancelled
+    import(true);
+    EXPECT_EQ(p.grid.at(10, 10), 5);
+    EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+    EXPECT_EQ(env.window.debugLines,
+              std::vector<std::string>{" Tile VMR03N18 has not been read or filled: edits are not written to its edit log"});
+}
+
 // A failed export says why, as every writer does, and leaves no temporary.
 TEST_F(BitmapIo, AFailedExportGivesTheReason) {
     auto& p = env.p();

@@ -1,10 +1,14 @@
 // The edit log written by the editors, replayed onto the grid they started from.
+#include <algorithm>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "mapview/edit_support.h"
 #include "mapview/global_change.h"
 #include "mapview/rect_edit.h"
 #include "mapview/square_edit.h"
+#include "mapview/view_commands.h"
 #include "resources/dialog_ids.h"
 
 namespace {
@@ -55,6 +59,26 @@ TEST(EditReplay, ABadLineKeepsTheRecordsBeforeIt) {
     bm::ClassGrid replayed = env.before;
     bm::applyEditLog(replayed, env.log());
     EXPECT_EQ(replayed.cells, afterFirst.cells);
+}
+
+// A tile named but not held by the grid (closed, or chosen and not filled): a later "Read Force"
+// would replay the edits over the real tile, so they stay in memory, said once in the Debug window.
+TEST(EditReplay, EditsOnAGridThatDoesNotHoldTheTileAreNotLogged) {
+    const std::string notLogged = " Tile VMR03N18 has not been read or filled: edits are not written to its edit log";
+    for (const bool closed : {true, false}) {
+        ReplayEnv env;
+        if (closed) {
+            bm::CLOSE0(env.p());
+        } else {
+            env.p().gridTileName.clear();   // Create new file of this tile cancelled
+        }
+        const bm::ClassGrid unedited = env.p().grid;
+        env.edit(0);
+        env.edit(100);
+        EXPECT_FALSE(env.sameAs(unedited));
+        EXPECT_FALSE(std::filesystem::exists("VMR03N18.frc"));
+        EXPECT_EQ(std::count(env.window.debugLines.begin(), env.window.debugLines.end(), notLogged), 1);
+    }
 }
 
 }  // namespace

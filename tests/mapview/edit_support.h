@@ -1,5 +1,5 @@
-// Shared set-up for the editor tests: a Program with a tile name, a repaint counter and helpers
-// for the class pick dialog and the edit log.
+// Shared set-up for the editor tests: a Program whose grid holds a tile (frame of VMR03N18), or
+// with "" no tile name at all, a repaint counter and helpers for the class pick dialog and the edit log.
 #pragma once
 
 #include <stdexcept>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
 
@@ -15,7 +16,10 @@ namespace bmtest {
 struct EditEnv : Env {
     int repaints = 0;
     explicit EditEnv(const std::string& tile = "VMR03N18") {
-        p().tileName = tile;
+        if (!tile.empty()) {
+            setTileVMR03N18(p());
+            p().tileName = p().gridTileName = tile;
+        }
         p().draw = [this] { ++repaints; };
     }
     std::vector<bm::EditRecord> log() const { return bm::readEditLog(p().tileName + ".frc"); }

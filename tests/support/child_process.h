@@ -29,15 +29,21 @@ int runInChild(Action&& action) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Limits the files this process writes to `maxFileBytes` (false when it can't). A write past it
+// fails (EFBIG) while SIGXFSZ is ignored; otherwise the signal ends the process there, as a crash.
+inline bool limitFileSize(rlim_t maxFileBytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = maxFileBytes;
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
 // The same with files limited to `maxFileBytes`: a write past it fails (EFBIG) as on a full disk.
 template <class Action>
 int runWithFileSizeLimit(rlim_t maxFileBytes, Action&& action) {
     return runInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = maxFileBytes;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 255;
+        if (!limitFileSize(maxFileBytes)) return 255;
         return action();
     });
 }

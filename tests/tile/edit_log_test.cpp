@@ -1,5 +1,13 @@
 #include "tile/edit_log.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -7,10 +15,19 @@
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/tile_fixture.h"
 
 namespace {
 
 using bm::EditRecord;
+
+// A Program whose grid holds tile VMR03N18, whose edit log holds `log`.
+struct LogEnv : bmtest::Env {
+    explicit LogEnv(const std::string& log) {
+        bmtest::setTileVMR03N18(p());
+        bmtest::writeFile("VMR03N18.frc", log);
+    }
+};
 
 TEST(EditLogFormat, RecordsAreTwelveFixedColumnsAndTooWideIsAsterisks) {
     EXPECT_EQ(bm::formatEditRecord({5, 17, 101}), "   5  17 101");
@@ -38,7 +55,7 @@ TEST(EditLogFormat, ParsesFieldsByColumn) {
 TEST(EditLog, AppendsCrLfRecordsAndReplaysThemExactly) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     bmtest::writeFile("VMR03N18.frc", "   1   1   9\r\n");   // earlier runs' records are kept
     bm::appendEditRecord(p, 5, 17, 101);
     bm::appendEditRecords(p, {{2, 3, 300}, {2, 3, -1}, {256, 256, 0}});
@@ -93,7 +110,7 @@ TEST(EditLog, WithoutATileNameWritesNothingAndSaysSoOnce) {
 TEST(EditLog, UnwritableLogThrowsAnErrorNamingTheFile) {
     bmtest::Env env;
     auto& p = env.p();
-    p.tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(p);
     std::filesystem::create_directory("VMR03N18.frc");   // cannot be opened as a file
     try {
         bm::appendEditRecord(p, 1, 1, 1);
@@ -103,41 +120,177 @@ TEST(EditLog, UnwritableLogThrowsAnErrorNamingTheFile) {
     }
 }
 
-// An append cut short earlier (a full disk, a crash) left a last line without its ending: the next
-// records start on a line of their own and read back whole.
-TEST(EditLog, AppendAfterALineCutShortKeepsEveryRecordWhole) {
-    bmtest::Env env;
-    auto& p = env.p();
-    p.tileName = "VMR03N18";
-    bmtest::writeFile("VMR03N18.frc", "   1   1   9\r\n   5  1");
-    bm::appendEditRecord(p, 2, 3, 44);
-    bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}});
-    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"),
-              "   1   1   9\r\n   5  1\r\n   2   3  44\r\n   4   5   6\r\n   7   8   9\r\n");
-    const auto records = bm::readEditLog("VMR03N18.frc");
-    ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[2], (EditRecord{2, 3, 44}));
-    EXPECT_EQ(records[3], (EditRecord{4, 5, 6}));
-    EXPECT_EQ(records[4], (EditRecord{7, 8, 9}));
+// A last line without its end: shorter than a record it is what an interrupted append left, never
+// replayed and cut away by the next append; a whole record's width or more (a hand-edited log) is
+// a record, and the next append starts on a line of its own.
+TEST(EditLog, AnUnfinishedLastLineIsNeverReplayedAndCutByTheNextAppend) {
+    struct Case { std::string log; std::size_t recordsRead; std::string after; const char* cut; };
+    const std::string first = "   1   1   9\r\n";
+    const std::string added = "   2   3  44\r\n   4   5   6\r\n";
+    const Case cases[] = {
+        {first + " 220 137", 1, first + added, " 220 137"},
+        {first + "   5  17 10", 1, first + added, "   5  17 10"},
+        {" 220 137\r", 0, added, " 220 137"},    // a CR at the very end does not count
+        {first + "\r", 1, first + added, ""},
+        {first + "   5  17 101", 2, first + "   5  17 101\r\n" + added, nullptr},
+        {first + "   5  17 101 by hand", 2, first + "   5  17 101 by hand\r\n" + added, nullptr},
+        {first, 1, first + added, nullptr},
+    };
+    for (const auto& c : cases) {
+        LogEnv env(c.log);
+        auto& p = env.p();
+        const auto records = bm::readEditLog("VMR03N18.frc");
+        EXPECT_EQ(records.size(), c.recordsRead) << c.log;
+        for (const auto& r : records) EXPECT_EQ(r.cls, r.column == 1 ? 9 : 101) << c.log;
+
+        bm::appendEditRecords(p, {{2, 3, 44}, {4, 5, 6}});
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), c.after) << c.log;
+        std::vector<std::string> said;
+        if (c.cut)
+            said.push_back(std::string(" VMR03N18.frc: unfinished last record \"") + c.cut +
+                           "\" cut away (left by an interrupted append)");
+        EXPECT_EQ(env.window.debugLines, said) << c.log;
+    }
 }
 
-// A write cut short (a full disk) appends nothing: the log is cut back to what it held.
-TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
-    bmtest::Env env;
-    auto& p = env.p();
-    p.tileName = "VMR03N18";
+// A crash in the middle of an append (here the kernel ends the process at its file size limit,
+// as a kill would) leaves a cut record: it is not replayed, and the next append cuts it away.
+TEST(EditLog, ARecordCutByACrashIsNotReplayedAndCutAwayNext) {
     const std::string old = "   1   1   9\r\n";
-    bmtest::writeFile("VMR03N18.frc", old);
-    const int code = bmtest::failsUnderFileSizeLimit(old.size() + 20, "Cannot write file: VMR03N18.frc (File too large)", [&] {
-        bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+    LogEnv env(old);
+    auto& p = env.p();
+    const int code = bmtest::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (!bmtest::limitFileSize(old.size() + 14 + 8)) return 255;   // ends inside the second record
+        bm::appendEditRecords(p, {{2, 3, 44}, {220, 137, 5}, {7, 8, 9}});
+        return 0;
     });
+    EXPECT_EQ(code, -1);   // killed by SIGXFSZ mid-append
+    ASSERT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137");
+    EXPECT_EQ(bm::readEditLog("VMR03N18.frc"), (std::vector<EditRecord>{{1, 1, 9}, {2, 3, 44}}));
+
+    bm::appendEditRecord(p, 220, 137, 5);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137   5\r\n");
+    EXPECT_EQ(env.window.debugLines,
+              std::vector<std::string>{" VMR03N18.frc: unfinished last record \" 220 137\" cut away (left by an interrupted append)"});
+}
+
+// A write cut short (a full disk) appends nothing: the log is cut back to what it held, less the
+// rest of an interrupted append the failed append had cut away (that stays cut).
+TEST(EditLog, FailedAppendAddsNoPartOfTheRecords) {
+    const std::string old = "   1   1   9\r\n";
+    for (const std::string& log : {old, old + " 220 137"}) {
+        LogEnv env(log);
+        auto& p = env.p();
+        const int code = bmtest::failsUnderFileSizeLimit(old.size() + 20, "Cannot write file: VMR03N18.frc (File too large)", [&] {
+            bm::appendEditRecords(p, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+    }
+}
+
+// Two instances on one log, one of them failing again and again (its batch never fits under its
+// file size limit): the lock keeps its cut-backs from taking out the other instances' records,
+// and every batch stands whole, in its instance's order.
+TEST(EditLog, AppendsOfSeveralProcessesNeitherLoseNorInterleaveRecords) {
+    const std::string old = "   1   1   9\r\n";
+    LogEnv env(old);
+    auto& p = env.p();
+    constexpr int kBatches = 1000, kBatch = 5;
+    constexpr std::size_t kLimit = 300'000;   // above all the good records, below the failing batch
+
+    auto start = [&](auto&& action) {
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(60);   // never hang the test
+            ::_exit(action());
+        }
+        return pid;
+    };
+    // Batches of class 1 and 2: rows 1..kBatches in order, columns 1..kBatch in each batch.
+    auto appender = [&](int cls) {
+        return [&p, cls] {
+            for (int b = 1; b <= kBatches; ++b) {
+                std::vector<EditRecord> batch;
+                for (int i = 1; i <= kBatch; ++i) batch.push_back({i, b, cls});
+                bm::appendEditRecords(p, batch);
+            }
+            return 0;
+        };
+    };
+    std::vector<pid_t> good = {start(appender(1)), start(appender(2))};
+    const pid_t failing = start([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (!bmtest::limitFileSize(kLimit)) return 255;
+        const std::vector<EditRecord> tooMany(kLimit / 14 + 1000, EditRecord{9, 9, 3});
+        int failures = 0;
+        while (!std::filesystem::exists("done-1") || !std::filesystem::exists("done-2") || failures == 0) {
+            try {
+                bm::appendEditRecords(p, tooMany);
+                return 1;
+            } catch (const bm::Error&) {
+                ++failures;
+            }
+            ::usleep(300);   // now and then, as a user's edits come
+        }
+        return 0;
+    });
+    auto wait = [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(wait(good[static_cast<std::size_t>(i)]), 0);
+        bmtest::writeFile("done-" + std::to_string(i + 1), "");
+    }
+    EXPECT_EQ(wait(failing), 0);
+
+    const auto records = bm::readEditLog("VMR03N18.frc");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), (EditRecord{1, 1, 9}));
+    int nextRow[3] = {0, 1, 1};
+    std::size_t i = 1;
+    for (; i + kBatch <= records.size(); i += kBatch) {
+        const int cls = records[i].cls;
+        ASSERT_TRUE(cls == 1 || cls == 2) << "record " << i << " of a failed batch";
+        for (int k = 0; k < kBatch; ++k)
+            ASSERT_EQ(records[i + static_cast<std::size_t>(k)], (EditRecord{k + 1, nextRow[cls], cls})) << "record " << i + k;
+        ++nextRow[cls];
+    }
+    EXPECT_EQ(i, records.size());
+    EXPECT_EQ(nextRow[1], kBatches + 1);
+    EXPECT_EQ(nextRow[2], kBatches + 1);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc").size(), old.size() + 2u * kBatches * kBatch * 14u);
+}
+
+// An append waits only a few seconds for another process's lock, then fails naming the file,
+// rather than hang the program.
+TEST(EditLog, AnAppendGivesUpOnALockThatIsNotReleased) {
+    const std::string old = "   1   1   9\r\n";
+    LogEnv env(old);
+    auto& p = env.p();
+    const int holder = ::open("VMR03N18.frc", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const int code = bmtest::runInChild([&] {
+        ::alarm(15);   // the append gives up after 5 s
+        try {
+            bm::appendEditRecord(p, 2, 3, 44);
+            return 1;
+        } catch (const bm::Error& e) {
+            return std::string(e.what()) == "Cannot lock file: VMR03N18.frc (in use by another process)" ? 0 : 2;
+        }
+    });
+    ::close(holder);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
 }
 
 TEST(EditLog, BatchOpensTheLogEvenWithoutRecords) {
     bmtest::Env env;
-    env.p().tileName = "VMR03N18";
+    bmtest::setTileVMR03N18(env.p());
     bm::appendEditRecords(env.p(), {});
     EXPECT_TRUE(std::filesystem::exists("VMR03N18.frc"));
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), "");
