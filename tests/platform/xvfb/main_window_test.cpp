@@ -136,11 +136,7 @@ TEST(MainWindow, SquareSizeChangeFitsTheWindowAgain) {
     for (const auto& [s, radio] : {std::pair{3, 1023}, std::pair{1, 1021}}) {
         SCOPED_TRACE("square size " + std::to_string(s));
         xvfbtest::DialogDriver driver;
-        driver.answer(109, platform::kIdOk, [radio = radio](platform::TemplateDialog& d) {
-            static_cast<QAbstractButton*>(d.control(radio))->click();
-        });
-        running.menuItem(5, 2).trigger();
-        ASSERT_TRUE(driver.finished());
+        ASSERT_TRUE(xvfbtest::changeSquareSize(running, driver, radio));
         xvfbtest::waitUntilSettled(main);
         ASSERT_NE(window.mapCanvas(), nullptr);
         const QRect whole(0, 0, 256 * s + 20, 256 * s);
