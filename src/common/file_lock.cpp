@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace bm {
 
@@ -29,6 +31,22 @@ void FileLock::release() {
     fd_ = -1;
 }
 
+int tryLockExclusive(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+int lockExclusiveWithin(int fd, int maxWaitMilliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMilliseconds);
+    for (;;) {
+        const int error = tryLockExclusive(fd);
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 FileLock tryLockRegularFile(const std::string& path, bool* busy) {
     if (busy) *busy = false;
     struct stat named {};
@@ -37,9 +55,8 @@ FileLock tryLockRegularFile(const std::string& path, bool* busy) {
     FileLock lock(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat open {};
     if (!lock.held() || ::fstat(lock.fd(), &open) != 0 || !S_ISREG(open.st_mode)) return {};
-    while (::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (busy) *busy = errno == EWOULDBLOCK;
+    if (const int error = tryLockExclusive(lock.fd()); error != 0) {
+        if (busy) *busy = error == EWOULDBLOCK;
         return {};
     }
     return lock;

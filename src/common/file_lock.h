@@ -29,6 +29,12 @@ private:
     int fd_ = -1;
 };
 
+// Takes the exclusive lock on the open file `fd` without waiting: 0, or the error (EWOULDBLOCK
+// while another open file holds it).
+int tryLockExclusive(int fd);
+// The same, trying again for at most `maxWaitMilliseconds` while another open file holds it.
+int lockExclusiveWithin(int fd, int maxWaitMilliseconds);
+
 // Opens `path` when it is a regular file (a symbolic link, a pipe or a device is never opened)
 // and takes its lock without waiting. The lock is not held when there is no such file or when
 // another open file holds it; `busy` tells the latter.

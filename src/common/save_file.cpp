@@ -1,7 +1,6 @@
 #include "common/save_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,12 +64,9 @@ FileLock createTemporary(const std::string& path, std::string& name) {
             if (errno != EEXIST) return file;
             continue;
         }
-        int locked = 0;
-        while ((locked = ::flock(file.fd(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-        }
         // Another instance's cleaner took the new file for a leftover before it was locked; it
         // removes it. A file system without locks saves as before, with no cleaning up.
-        if (locked != 0 && errno == EWOULDBLOCK) continue;
+        if (tryLockExclusive(file.fd()) == EWOULDBLOCK) continue;
         struct stat st {};
         if (::fstat(file.fd(), &st) == 0 && st.st_nlink == 0) continue;
         return file;

@@ -1,18 +1,16 @@
 #include "common/text_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 #include "common/error.h"
+#include "common/file_lock.h"
 #include "common/save_file.h"
 
 namespace bm {
@@ -110,20 +108,7 @@ namespace {
 
 // An append waits this long for another process's append to the same file, then gives up
 // rather than hang the program on a lock that is never released.
-constexpr auto kAppendLockWait = std::chrono::seconds(5);
-
-// Takes the exclusive advisory lock on `fd`: 0, or the error (EWOULDBLOCK when another process
-// held it all the time).
-int lockForAppend(int fd) {
-    const auto deadline = std::chrono::steady_clock::now() + kAppendLockWait;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
+constexpr int kAppendLockWaitMilliseconds = 5000;
 
 // The file's last line when it has no line end. Only as much of it is read as tells whether it
 // is shorter than `columns` as the lines' reader counts them (a CR at the very end not counted).
@@ -185,7 +170,7 @@ void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>
     };
     // Held from reading the length until the lines are in or cut back again: another process's
     // append can neither land among ours nor be cut away by our cut-back.
-    if (const int error = lockForAppend(fd); error != 0) {
+    if (const int error = lockExclusiveWithin(fd, kAppendLockWaitMilliseconds); error != 0) {
         if (error != EWOULDBLOCK) throw failure("Cannot lock file", error);
         closeAndTell();
         throw fileError("Cannot lock file", path + " (in use by another process)");
