@@ -124,4 +124,10 @@ std::string trimRight(std::string_view text) {
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
+std::string withThousands(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t k = digits.size(); k > 3; k -= 3) digits.insert(k - 3, ",");
+    return digits;
+}
+
 }  // namespace bm

@@ -28,6 +28,9 @@ std::optional<double> parseDouble(std::string_view text, int impliedDecimals = 0
 // Blank-pad or cut to exactly `width` characters.
 std::string fitWidth(std::string_view text, std::size_t width);
 
+// A count with its thousands separated: 2097152 as "2,097,152".
+std::string withThousands(std::uint64_t value);
+
 // Drop trailing blanks.
 std::string trimRight(std::string_view text);
 

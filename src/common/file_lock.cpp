@@ -1,12 +1,9 @@
 #include "common/file_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace bm {
@@ -20,46 +17,38 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-bool FileLock::isNamed(const std::string& path) const {
-    struct stat open {}, named {};
-    return fd_ >= 0 && ::fstat(fd_, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 void FileLock::release() {
-    if (fd_ >= 0) ::close(fd_);   // closing the last descriptor of the open file drops the lock
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
     fd_ = -1;
 }
 
-int tryLockExclusive(int fd) {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-}
-
-int lockExclusiveWithin(int fd, int maxWaitMilliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMilliseconds);
+std::optional<FileLock> Locking::lock(const Descriptor& fd, const std::string& path, LockState* state,
+                                      std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    LockState result = LockState::held;
     for (;;) {
-        const int error = tryLockExclusive(fd);
-        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) break;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK) {
+            // ENOLCK, EOPNOTSUPP, EBADF (an NFS lock on a descriptor not open for writing), ...
+            result = LockState::unavailable;
+            if (!said_ && say_) {
+                said_ = true;
+                say_(path + ": files in this folder cannot be locked (" + std::strerror(error) +
+                     "), so two instances must not work on one tile at once");
+            }
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            result = LockState::busy;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-}
-
-FileLock tryLockRegularFile(const std::string& path, bool* busy) {
-    if (busy) *busy = false;
-    struct stat named {};
-    // Looked up before it is opened: opening a pipe or a device may wait or have effects.
-    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return {};
-    FileLock lock(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat open {};
-    if (!lock.held() || ::fstat(lock.fd(), &open) != 0 || !S_ISREG(open.st_mode)) return {};
-    if (const int error = tryLockExclusive(lock.fd()); error != 0) {
-        if (busy) *busy = error == EWOULDBLOCK;
-        return {};
-    }
-    return lock;
+    if (state) *state = result;
+    if (result != LockState::held) return std::nullopt;
+    return FileLock(fd.get());
 }
 
 }  // namespace bm

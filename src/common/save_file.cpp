@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -18,30 +19,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary is the file's name, this mark and kSuffixLength characters of kSuffixDigits.
+// A temporary is the file's name, this mark, kRandomDigits random hexadecimal digits and
+// kCheckDigits more that check the name and the random ones.
 constexpr char kTemporaryMark[] = ".saving-";
-constexpr char kSuffixDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr std::size_t kSuffixLength = 6;
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kRandomDigits = 8;
+constexpr std::size_t kCheckDigits = 4;
+
+std::uint32_t checkOf(const std::string& fileName, std::string_view random) {
+    std::uint32_t h = 2166136261u;   // FNV-1a
+    const auto mix = [&](char c) { h = (h ^ static_cast<unsigned char>(c)) * 16777619u; };
+    for (char c : fileName) mix(c);
+    mix('/');
+    for (char c : random) mix(c);
+    return h & 0xFFFFu;
+}
+
+std::string hex(std::uint64_t n, std::size_t digits) {
+    std::string text(digits, '0');
+    for (std::size_t i = digits; i-- > 0; n >>= 4) text[i] = kHexDigits[n & 0xF];
+    return text;
+}
 
 // A name for the temporary beside `path` that nothing else uses: pid, a counter and the clock.
 std::string temporaryName(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    auto n = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-             (static_cast<unsigned long long>(::getpid()) << 32) ^ (counter++ * 0x9E3779B97F4A7C15ull) ^ attempt;
-    std::string suffix;
-    for (std::size_t i = 0; i < kSuffixLength; ++i, n /= 36) suffix += kSuffixDigits[n % 36];
-    return path + kTemporaryMark + suffix;
-}
-
-bool isTemporaryOf(const std::string& name, const std::string& fileName) {
-    const std::string prefix = fileName + kTemporaryMark;
-    return name.size() == prefix.size() + kSuffixLength && name.compare(0, prefix.size(), prefix) == 0 &&
-           name.find_first_not_of(kSuffixDigits, prefix.size()) == std::string::npos;
+    const auto n = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                   (static_cast<std::uint64_t>(::getpid()) << 20) ^ (counter++ * 0x9E3779B97F4A7C15ull) ^ attempt;
+    const std::string random = hex(n ^ (n >> 32), kRandomDigits);
+    return path + kTemporaryMark + random + hex(checkOf(fs::path(path).filename().string(), random), kCheckDigits);
 }
 
 // Removes the temporaries of `path` that earlier saves left when they were killed: those whose
-// lock can be taken. Removed while locked, so a save that is just starting never loses its own.
-void removeLeftoverTemporaries(const std::string& path) {
+// lock can be taken (or, where locks are unavailable, those this instance does not hold).
+// Removed while locked, so a save that is just starting never loses its own.
+void removeLeftoverTemporaries(const std::string& path, Locking& locking) {
     const fs::path target(path);
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     const std::string fileName = target.filename().string();
@@ -49,70 +61,76 @@ void removeLeftoverTemporaries(const std::string& path) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!isTemporaryOf(it->path().filename().string(), fileName)) continue;
         const std::string leftover = it->path().string();
-        const FileLock lock = tryLockRegularFile(leftover);
-        if (lock.held() && lock.isNamed(leftover)) ::unlink(leftover.c_str());
+        OwnFile own = openToLock(leftover);
+        if (own.kind != OwnFile::Kind::regular) continue;   // never a link, a pipe or a device
+        LockState state = LockState::held;
+        const auto lock = locking.lock(own.file.fd, leftover, &state);
+        if (state == LockState::busy || (state == LockState::unavailable && locking.claimed(own.file.status)))
+            continue;
+        if (namesOpenFile(leftover, own.file.fd)) ::unlink(leftover.c_str());
     }
 }
 
-// Creates and locks a new temporary beside `path`; the lock's descriptor is open for writing.
-// Not held, with errno set, when no name could be created.
-FileLock createTemporary(const std::string& path, std::string& name) {
+// Creates a new temporary beside `path`, open for writing and locked where locks are given.
+// Not open, with errno set, when no name could be created.
+HeldFile createTemporary(const std::string& path, std::string& name, Locking& locking) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(path, attempt);
-        FileLock file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.held()) {
+        HeldFile file;
+        file.fd = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file.fd.valid()) {
             if (errno != EEXIST) return file;
             continue;
         }
+        LockState state = LockState::held;
+        file.lock = locking.lock(file.fd, name, &state);
         // Another instance's cleaner took the new file for a leftover before it was locked; it
-        // removes it. A file system without locks saves as before, with no cleaning up.
-        if (tryLockExclusive(file.fd()) == EWOULDBLOCK) continue;
+        // removes it.
+        if (state == LockState::busy) continue;
         struct stat st {};
-        if (::fstat(file.fd(), &st) == 0 && st.st_nlink == 0) continue;
+        if (::fstat(file.fd.get(), &st) == 0 && st.st_nlink == 0) continue;
+        if (state == LockState::unavailable) locking.claim(st);
         return file;
     }
     errno = EEXIST;
     return {};
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Makes the rename itself survive a crash; a directory that can't be synced only loses that.
 void syncDirectory(const std::string& path) {
     const fs::path dir = fs::path(path).parent_path();
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const Descriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
 }
 
 }  // namespace
 
-SaveFile::SaveFile(std::string target) : target_(std::move(target)), path_(target_) {}
+bool isTemporaryOf(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + kTemporaryMark;
+    if (name.size() != prefix.size() + kRandomDigits + kCheckDigits || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find_first_not_of(kHexDigits, prefix.size()) != std::string::npos)
+        return false;
+    const std::string_view random = std::string_view(name).substr(prefix.size(), kRandomDigits);
+    return name.compare(prefix.size() + kRandomDigits, kCheckDigits, hex(checkOf(fileName, random), kCheckDigits)) == 0;
+}
 
-SaveFile::~SaveFile() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());   // before the lock goes with tempLock_
+SaveFile::SaveFile(std::string target, Locking& locking)
+    : target_(std::move(target)), locking_(locking), path_(target_) {}
+
+SaveFile::~SaveFile() { dropTemporary(); }
+
+void SaveFile::dropTemporary() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());   // before the lock goes
+    temp_.clear();
+    struct stat st {};
+    if (tempFile_.fd.valid() && ::fstat(tempFile_.fd.get(), &st) == 0) locking_.unclaim(st);
+    tempFile_.release();
 }
 
 void SaveFile::fail(int error) { fail(std::string(std::strerror(error))); }
 
 void SaveFile::fail(const std::string& reason) {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    temp_.clear();
-    tempLock_.release();
+    dropTemporary();
     throw fileError("Cannot write file", target_ + " (" + reason + ")");
 }
 
@@ -131,32 +149,31 @@ void SaveFile::prepare() {
     // Checked now, so that a file that can't be replaced stops a save of several files before any
     // of them is renamed.
     if (exists && S_ISDIR(old.st_mode)) fail(EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) fail("not a regular file");
+    if (exists && !isRegularFile(old)) fail("not a regular file");
     if (exists && ::access(path_.c_str(), W_OK) != 0) fail(errno);
 
-    removeLeftoverTemporaries(path_);
+    removeLeftoverTemporaries(path_, locking_);
     std::string name;
-    FileLock temp = createTemporary(path_, name);
-    if (!temp.held()) fail(errno);
+    tempFile_ = createTemporary(path_, name, locking_);
+    if (!tempFile_.fd.valid()) fail(errno);
     temp_ = name;
-    tempLock_ = std::move(temp);
-    const int fd = tempLock_.fd();
+    const int fd = tempFile_.fd.get();
     if (exists) ::fchmod(fd, old.st_mode & 07777);   // the saved file keeps the old one's permissions
 
     // Stays open until the rename, to keep the lock; once synced, nothing is lost at its close.
-    const std::string bytes = content_.str();
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) fail(errno);
+    if (!writeAll(fd, content_.str()) || ::fsync(fd) != 0) fail(errno);
 }
 
-void SaveFile::commit() { commitLocked(); }
+void SaveFile::commit() { commitHeld(); }
 
-FileLock SaveFile::commitLocked() {
+HeldFile SaveFile::commitHeld() {
     prepare();
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
     temp_.clear();
-    FileLock lock = std::move(tempLock_);
+    struct stat st {};
+    if (::fstat(tempFile_.fd.get(), &st) == 0) locking_.unclaim(st);
     syncDirectory(path_);
-    return lock;
+    return std::move(tempFile_);
 }
 
 void commitAll(std::initializer_list<SaveFile*> files) {

@@ -17,13 +17,14 @@ namespace bm {
 // until that rename; a SaveFile that fails, or is dropped before its commit, removes its temporary.
 // A target that is a symbolic link is saved where the link points, as writing through it would.
 //
-// The temporary is named `<file>.saving-` and 6 characters of [0-9a-z], a form no user file has,
-// and stays locked (flock) from its creation until its rename or removal. So prepare() can first
-// remove the temporaries of the same file that a killed or crashed save left behind: those whose
-// lock no one holds. A locked one belongs to a save that is still running and is left alone.
+// The temporary is named `<file>.saving-` and 12 hexadecimal digits, the last four a check of the
+// file's name and the first eight, a form no name a person gives a copy has by chance; it stays
+// locked from its creation until its rename or removal. So prepare() can first remove the
+// temporaries of the same file that a killed or crashed save left behind: those whose lock no one
+// holds. A locked one belongs to a save that is still running and is left alone.
 class SaveFile {
 public:
-    explicit SaveFile(std::string target);
+    SaveFile(std::string target, Locking& locking);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -36,18 +37,21 @@ public:
     void prepare();
     // prepare(), then the rename. Throws bm::Error naming the target and the reason.
     void commit();
-    // commit(), keeping the lock: it now guards the saved file, for as long as the FileLock lives.
-    FileLock commitLocked();
+    // commit(), keeping the saved file open and locked: it now guards the saved file, for as long
+    // as the HeldFile lives.
+    HeldFile commitHeld();
 
 private:
     // Removes the temporary and throws the error naming the target.
     [[noreturn]] void fail(int error);
     [[noreturn]] void fail(const std::string& reason);
+    void dropTemporary();
 
     std::string target_;
+    Locking& locking_;
     std::string path_;   // the file the rename replaces
     std::string temp_;   // the prepared temporary; empty when there is none
-    FileLock tempLock_;  // held on the temporary while it exists
+    HeldFile tempFile_;  // open, and locked where locks are given, while the temporary exists
     std::ostringstream content_;
 };
 
@@ -57,10 +61,13 @@ void commitAll(std::initializer_list<SaveFile*> files);
 
 // Saves one file whole: `write` fills the stream.
 template <class Write>
-void saveFile(const std::string& path, Write&& write) {
-    SaveFile file(path);
+void saveFile(const std::string& path, Locking& locking, Write&& write) {
+    SaveFile file(path, locking);
     write(file.stream());
     file.commit();
 }
+
+// True for a name of exactly the form of `fileName`'s temporaries.
+bool isTemporaryOf(const std::string& name, const std::string& fileName);
 
 }  // namespace bm

@@ -1,13 +1,16 @@
-// Text files: lines in and out, byte for byte (byte 0xB0 is the degree sign).
+// Text files: lines in and out, byte for byte (byte 0xB0 is the degree sign). Lines are read from
+// what the file door opened, never from a second open by name.
 #pragma once
 
 #include <cstddef>
-#include <fstream>
-#include <functional>
 #include <istream>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <vector>
+
+#include "common/file_door.h"
+#include "common/file_lock.h"
 
 namespace bm {
 
@@ -21,40 +24,33 @@ inline constexpr std::size_t kDefaultLineColumns = 1024;
 // costs bounded memory. nullopt at end of stream.
 std::optional<std::string> readTextLine(std::istream& in, std::size_t maxColumns = kDefaultLineColumns);
 
-// The one check before the program reads a file, made without opening it: true for a regular
-// file (also behind a symbolic link), false when nothing has that name. Anything else is never
-// read and throws bm::Error naming the file: "X: not a regular file, not read" for a directory, a
-// pipe or a device (a pipe would wait for a writer, /dev/zero never ends), and "X: link to a
-// missing file, not read" for a symbolic link to nothing (creating it would create the target);
-// a name that can't be looked up (a loop of links, a folder without search permission) throws
-// "Cannot open file: X (reason)".
-bool checkForReading(const std::string& path);
+// A file the door opened, read as a stream from its descriptor.
+class FileStream : public std::istream {
+public:
+    explicit FileStream(OpenedFile file);
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
 
-// Creates `path` empty when it does not exist, as the program's files are when opened for
-// reading; a name that is there, whatever it is, is left alone. Throws bm::Error naming the file
-// when it can't be created, also for a symbolic link to nothing (as checkForReading).
-void createIfMissing(const std::string& path);
+    // The file did not exist and was created empty.
+    bool created() const { return buffer_.file.created; }
 
-// Opens a file for reading as the program opens its files: a missing one is first created empty
-// (`created` tells). Throws bm::Error naming the file when it can't be created or opened, and
-// for a name that checkForReading refuses.
-std::ifstream openForReading(const std::string& path, bool* created = nullptr);
+private:
+    struct Buffer : std::streambuf {
+        explicit Buffer(OpenedFile f) : file(std::move(f)) {}
+        int_type underflow() override;
+        OpenedFile file;
+        char bytes[1 << 16];
+    };
+    Buffer buffer_;
+};
+
+// Opens a file for reading as the program opens its files (the door, openForReadingOnce): a
+// missing one is first created empty (`created` tells). Throws bm::Error naming the file, with
+// the door's texts.
+FileStream openForReading(const std::string& path, bool* created = nullptr);
 
 // Writes lines each ended by CR LF, saving the file whole or not at all; throws bm::Error naming
 // the file on failure, the old file then unchanged.
-void writeTextFileCrLf(const std::string& path, const std::vector<std::string>& lines);
-
-// Appends lines each ended by CR LF, all of them or none: after a failed or short write the file
-// is cut back to its length before the append. The append holds an exclusive advisory lock
-// (flock) from reading that length to the end, so appends of several processes never interleave
-// and a failed one takes out only its own lines; it waits a few seconds at most for the lock. A
-// last line left without its ending is ended first, so lines are never merged; one shorter than
-// `wholeLineColumns` (a CR at the very end not counted) is the rest of an append cut short and is
-// cut away instead, and stays cut when the append then fails; `cutAway` is told its text. The
-// file is created when missing, also when there are no lines (it is then left as it is). Throws
-// bm::Error naming the file on failure.
-void appendTextLinesCrLf(const std::string& path, const std::vector<std::string>& lines,
-                         std::size_t wholeLineColumns = 0,
-                         const std::function<void(const std::string&)>& cutAway = nullptr);
+void writeTextFileCrLf(const std::string& path, const std::vector<std::string>& lines, Locking& locking);
 
 }  // namespace bm

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -190,7 +189,7 @@ void USGS(Program& program) {
     ElevationTile& tile = program.generator.elevation;
     ElevationHeader header = tile.header;
     {
-        std::ifstream in = openForReading(headerPath);
+        FileStream in = openForReading(headerPath);
         readElevationHeader(in, header, headerPath);
     }
     createIfMissing(rasterPath);

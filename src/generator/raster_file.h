@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_door.h"
 #include "common/raster_layout.h"
 #include "tile/program.h"
 
@@ -14,10 +15,10 @@ namespace bm {
 
 class RasterFile {
 public:
-    // Opens `path`, a raster laid out as `layout`, for reading; throws bm::Error naming the file
-    // when it cannot be opened or is no regular file (a directory, a pipe).
+    // Opens `path`, a raster laid out as `layout`, for reading (a missing one is created empty);
+    // throws bm::Error naming the file when it cannot be opened or is no regular file (a
+    // directory, a pipe).
     RasterFile(const std::string& path, const RasterLayout& layout);
-    ~RasterFile();
     RasterFile(const RasterFile&) = delete;
     RasterFile& operator=(const RasterFile&) = delete;
 
@@ -42,7 +43,7 @@ public:
 private:
     void readAt(std::int64_t offset, void* into, std::size_t count) const;
 
-    int fd_ = -1;
+    Descriptor fd_;
     std::string path_;
     RasterLayout layout_;
     FileStamp stamp_;

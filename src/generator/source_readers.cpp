@@ -1,6 +1,5 @@
 #include "generator/source_readers.h"
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,7 +112,7 @@ void readSources(Program& program, RandomStream& random) {
             readLandCover(source.fileName, program.frame, program.layers, random);
             continue;
         }
-        std::ifstream in = openForReading(source.fileName);
+        FileStream in = openForReading(source.fileName);
         if (source.selected == &SourceSelection::vegetation) addVegetationList(in, program.frame, program.layers);
         else addTextTable(in, program.frame, program.layers);
     }

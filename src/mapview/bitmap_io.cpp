@@ -51,7 +51,7 @@ void EXP(Program& program) {
     const std::string name = mapBitmapName(program);
     const std::string bytes = program.window.canvas().bitmapBytes(0, 0, kMapBitmapWidth - 1, kMapBitmapHeight - 1);
     if (bytes.empty()) throw fileError("Cannot write file", name + " (the map could not be made into a bitmap)");
-    saveFile(name, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    saveFile(name, program.locking, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 void IMP(Program& program) {
@@ -65,7 +65,7 @@ void IMP(Program& program) {
     platform::Canvas& canvas = program.window.canvas();
     const std::string name = mapBitmapName(program);
     // Checked before the image loader sees the name: it would wait on a pipe, or read /dev/zero forever.
-    if (!checkForReading(name) || !canvas.loadBitmap(name, 0, 0))
+    if (!openForReadingOnce(name, IfMissing::absent) || !canvas.loadBitmap(name, 0, 0))
         throw fileError("The map bitmap could not be loaded", name);
 
     // Every change is known and logged, all records or none, before the first square changes: a

@@ -27,7 +27,7 @@ void drawLegend(platform::Canvas& canvas, int s) {
 
 // The texture bitmaps of one repaint. Each class's file is looked at once: a name that is no file
 // to read (a pipe would stall the repaint) is left as background and named once in the Debug
-// window; a missing one goes to the canvas, which draws nothing for it.
+// window; a missing one draws what the canvas already holds of it, else nothing.
 class Textures {
 public:
     Textures(Program& program, const char* suffix)
@@ -43,13 +43,15 @@ public:
         if (state_[n] == State::unchecked) {
             state_[n] = State::drawable;
             try {
-                checkForReading(name);
+                // Opened once and judged on what was opened; decoded only the first time.
+                const auto file = openForReadingOnce(name, IfMissing::absent);
+                if (file && !canvas_.hasBitmap(name)) canvas_.storeBitmap(name, readAllBytes(*file, name));
             } catch (const Error& e) {
                 state_[n] = State::refused;
                 program_.debugText(e.what());
             }
         }
-        if (state_[n] == State::drawable) canvas_.drawBitmapFile(name, x, y);
+        if (state_[n] == State::drawable) canvas_.drawBitmap(name, x, y);
     }
 
 private:

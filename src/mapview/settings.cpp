@@ -1,6 +1,5 @@
 #include "mapview/settings.h"
 
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -63,7 +62,7 @@ void applySettingsLines(Program& program, const std::vector<std::string>& lines)
 
 void readSettings(Program& program) {
     try {
-        std::ifstream in = openForReading(kSettingsFile);
+        FileStream in = openForReading(kSettingsFile);
         std::vector<std::string> lines;
         while (lines.size() < kSettingsRecords) {
             // The name is the widest record.
@@ -82,7 +81,7 @@ void writeSettings(Program& program, bool currentTileAsStart, std::int32_t squar
     StartTile tile = program.startTile;
     if (currentTileAsStart)
         tile = StartTile{program.frame.north, program.frame.west, program.frame.column, program.frame.row};
-    saveFile(kSettingsFile, [&](std::ostream& out) {
+    saveFile(kSettingsFile, program.locking, [&](std::ostream& out) {
         out << "IXF=" << formatInt(tile.column, 5) << "\r\n"
             << "Lon=" << formatDecimal(tile.west, 9, 4) << "\r\n"
             << "IYF=" << formatInt(tile.row, 5) << "\r\n"
@@ -96,7 +95,7 @@ void writeSettings(Program& program, bool currentTileAsStart, std::int32_t squar
 void loadOverlayFile(Program& program) {
     const std::string name = trimRight(program.settings.overlayFileName);
     if (name.empty()) throw Error("No scenery overlay file name given");
-    std::ifstream in = openForReading(name);
+    FileStream in = openForReading(name);
     std::vector<std::string> lines;
     while (static_cast<int>(lines.size()) < kMaxOverlayLines) {
         auto line = readTextLine(in, kOverlayLineWidth);

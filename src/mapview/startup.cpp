@@ -85,7 +85,7 @@ std::function<void()> guarded(Program& program, Command command) {
 
 bool INITIALSETTINGS(Program& program) {
     // The trace file only shows that start-up got this far; failing to write it stops nothing.
-    runGuarded(program, [] { writeTextFileCrLf("ini.txt", {"  Entered Initialsettings"}); });
+    runGuarded(program, [&] { writeTextFileCrLf("ini.txt", {"  Entered Initialsettings"}, program.locking); });
 
     auto& w = program.window;
     bool appended = true;

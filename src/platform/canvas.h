@@ -22,11 +22,13 @@ public:
     virtual void fillRect(int x0, int y0, int x1, int y1, Rgb colour) = 0;
     // Solid one-pixel line from (x0,y0) to (x1,y1), both ends included, clipped to the canvas.
     virtual void drawLine(int x0, int y0, int x1, int y1, Rgb colour) = 0;
-    // Draws a bitmap file at its own size with its top left corner at (x, y). A missing or unreadable
-    // file draws nothing and returns false. Implementations may cache decoded files by name. This
-    // and loadBitmap read whatever the name is: callers hand them only names checked not to be a
-    // pipe or a device, which would stall them.
-    virtual bool drawBitmapFile(const std::string& path, int x, int y) = 0;
+    // Bitmaps kept decoded under a name (the texture bitmaps): the caller reads a file's bytes once
+    // and stores them; drawBitmap draws the stored bitmap at its own size with its top left corner
+    // at (x, y), and returns false (nothing drawn) when none, or none that could be decoded, is
+    // stored under that name.
+    virtual bool hasBitmap(const std::string& name) const = 0;
+    virtual void storeBitmap(const std::string& name, const std::string& bytes) = 0;
+    virtual bool drawBitmap(const std::string& name, int x, int y) = 0;
 
     // The rectangle (both corners included) as the bytes of a true-colour BMP file; empty when
     // it can't be encoded. The caller saves them, so a failure is reported like any file's.

@@ -8,13 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/file_door.h"
+
 extern char** environ;
 
 namespace platform {
 
 bool PosixSystem::fileExists(const std::string& name) {
     struct stat st {};
-    return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && bm::isRegularFile(st);
 }
 
 void PosixSystem::runTool(const std::vector<std::string>& argv) {

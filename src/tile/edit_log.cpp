@@ -1,10 +1,14 @@
 #include "tile/edit_log.h"
 
-#include <filesystem>
-#include <fstream>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/file_door.h"
+#include "common/locked_append.h"
 #include "common/text_file.h"
 
 namespace bm {
@@ -32,6 +36,35 @@ bool canLog(Program& program) {
     return false;
 }
 
+// The log's last line when it has no line end. Only as much of it is read as tells whether it is
+// shorter than a record as the lines' reader counts them (a CR at the very end not counted).
+struct LastLine {
+    bool present = false;   // the file ends without a line end
+    bool known = false;     // it is short enough to have been read whole: `start` and `text` hold
+    off_t start = 0;
+    std::string text;       // without a CR at the very end
+};
+
+LastLine lastLineOf(int fd, off_t size, const std::string& path) {
+    const off_t want = std::min<off_t>(size, static_cast<off_t>(kRecordWidth) + 2);
+    std::string tail(static_cast<std::size_t>(want), '\0');
+    if (want > 0) {
+        const ssize_t n = ::pread(fd, tail.data(), tail.size(), size - want);
+        if (n != want) throw fileError("Cannot read file", withReason(path, n < 0 ? errno : EIO));
+    }
+    LastLine last;
+    if (tail.empty() || tail.back() == '\n') return last;
+    last.present = true;
+    const std::size_t lf = tail.rfind('\n');
+    if (lf == std::string::npos && want < size) return last;   // longer than what was read
+    const std::size_t from = lf == std::string::npos ? 0 : lf + 1;
+    last.known = true;
+    last.start = size - want + static_cast<off_t>(from);
+    last.text = tail.substr(from);
+    if (last.text.back() == '\r') last.text.pop_back();
+    return last;
+}
+
 }  // namespace
 
 std::string editLogName(const std::string& tileName) {
@@ -57,21 +90,48 @@ void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, s
     appendEditRecords(program, {EditRecord{column, row, cls}});
 }
 
-void appendEditRecords(Program& program, const std::vector<EditRecord>& records) {
+void appendEditRecords(Program& program, const std::vector<EditRecord>& records, std::chrono::milliseconds lockWait) {
     if (!canLog(program)) return;
-    std::vector<std::string> lines;
-    lines.reserve(records.size());
-    for (const auto& record : records) lines.push_back(formatEditRecord(record));
     const std::string path = editLogName(program.tileName);
-    appendTextLinesCrLf(path, lines, kRecordWidth, [&](const std::string& cut) {
-        program.debugText(path + ": unfinished last record \"" + cut + "\" cut away (left by an interrupted append)");
-    });
+    if (records.empty()) {
+        openForAppending(path);   // created, nothing more
+        return;
+    }
+    std::string bytes;
+    for (const auto& record : records) bytes += formatEditRecord(record) + "\r\n";
+    std::optional<std::string> cut;
+    // A line cut away is told of also when the append then fails: it stays cut.
+    const auto tellCut = [&] {
+        if (cut)
+            program.debugText(path + ": unfinished last record \"" + *cut +
+                              "\" cut away (left by an interrupted append)");
+    };
+    try {
+        appendAllOrNone(path, program.locking, lockWait, [&](int fd, off_t length) {
+            const LastLine last = lastLineOf(fd, length, path);
+            AppendPlan plan{length, std::string()};
+            if (last.known && last.text.size() < kRecordWidth) {
+                // The rest of an append cut short: it never was a whole record, so it goes.
+                plan.keep = last.start;
+                cut = last.text;
+            } else if (last.present) {
+                plan.bytes = "\r\n";   // a line left without its ending keeps its own line
+            }
+            plan.bytes += bytes;
+            return plan;
+        });
+    } catch (const Error&) {
+        tellCut();
+        throw;
+    }
+    tellCut();
 }
 
 std::vector<EditRecord> readEditLog(const std::string& path) {
     std::vector<EditRecord> records;
-    if (!std::filesystem::exists(path)) return records;
-    std::ifstream in = openForReading(path);
+    auto file = openForReadingOnce(path, IfMissing::absent);
+    if (!file) return records;
+    FileStream in(std::move(*file));
     while (auto line = readTextLine(in, kRecordWidth)) {
         // A last line without its end that is shorter than a record is what an interrupted
         // append left: never a record (the next append cuts it away).

@@ -3,6 +3,7 @@
 // column, row and class, each right-aligned in 4; nothing else is ever written to the file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ std::string formatEditRecord(const EditRecord& record);
 // anything after column 12 ignored. nullopt when a field does not read as a whole number.
 std::optional<EditRecord> parseEditRecord(std::string_view line);
 
+// How long an append waits for another instance's append to the same log before it gives up,
+// rather than hang the program on a lock that is never released.
+inline constexpr std::chrono::milliseconds kEditLogLockWait{5000};
+
 // Opens the tile's edit log for appending (creating it when missing), writes one record and
 // closes it again. Only while the grid holds the tile (`gridHoldsTile`): otherwise the edit stays
 // in memory and the Debug window says once that it is not logged (again after the grid has held
@@ -37,8 +42,11 @@ std::optional<EditRecord> parseEditRecord(std::string_view line);
 // opened or written; the log then holds what it held before (less such a rest).
 void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
 // The same for a batch, all records or none: the log is opened once before and closed once after
-// the records, and is opened (so created when missing) also when there are no records.
-void appendEditRecords(Program& program, const std::vector<EditRecord>& records);
+// the records, and is opened (so created when missing) also when there are no records. Several
+// instances' appends never interleave: each waits for the one before, at most `lockWait`, then
+// fails with "Cannot lock file: X (in use by another process)".
+void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
+                       std::chrono::milliseconds lockWait = kEditLogLockWait);
 
 // The records of an edit log, in file order, up to the first line that does not read (the lines
 // before it stay valid, the rest is ignored). A last line shorter than a record and without its

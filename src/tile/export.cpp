@@ -66,8 +66,12 @@ void WRITERES(Program& program) {
     if (!requireGridTile(program, "Write & Resample", "nothing written")) return;
     const CoastChoice choice = askCoastBand(program);
     const std::string& name = program.tileName;
+    // The kept file's lock is taken before anything is written: while another instance's Write &
+    // Resample has the tile, this one stops here with every file as it was.
+    KeptClassFile kept(program, name, "Write & Resample");
 
-    SaveFile raster(classFileName(name)), layerFile(layerFileName(name)), controlFile(controlFileName(name));
+    SaveFile raster(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),
+        controlFile(controlFileName(name), program.locking);
     // The band lives only in the raster the resample tool reads; the grid itself never holds it.
     if (choice.bandWidth > 0) {
         const std::uint8_t coastClass = program.coastClassSelector ? 28 : 2;
@@ -78,12 +82,12 @@ void WRITERES(Program& program) {
     }
     writeLayerFile(layerFile.stream(), program.layers);
     writeControlFile(controlFile.stream(), program.frame, name);
-    SaveFile classFile(classFileName(name));
+    SaveFile classFile(classFileName(name), program.locking);
     writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
     for (SaveFile* file : {&raster, &layerFile, &controlFile, &classFile}) file->prepare();
-    // The class file is kept whole, and locked, before the raster takes its place: after a kill
-    // while resample runs, the next Read puts it back. Nothing is renamed before it is saved.
-    KeptClassFile kept(name, program.frame.north, program.frame.west, program.grid);
+    // The class file is kept whole before the raster takes its place: after a kill while resample
+    // runs, the next Read puts it back. Nothing is renamed before it is saved.
+    kept.save(program.frame.north, program.frame.west, program.grid);
     // The raster goes in last: a failure before it leaves the old class file in place.
     commitAll({&layerFile, &controlFile, &raster});
     kept.rasterIn();
@@ -92,8 +96,7 @@ void WRITERES(Program& program) {
     try {
         classFile.commit();
     } catch (const Error& e) {
-        throw Error(std::string(e.what()) + "; it was left in its raster form, the class file is kept whole in " +
-                    kept.name() + " and the next Read puts it back");
+        throw Error(std::string(e.what()) + "; " + keptClassFileAdvice(name));
     }
     kept.classFileBack();
     program.system.runTool({"tmfcompress", name + ".tmf", name + ".tmc"});

@@ -1,27 +1,114 @@
 #include "tile/kept_class_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "common/error.h"
+#include "common/fields.h"
 #include "common/save_file.h"
 #include "tile/tile_files.h"
 
 namespace bm {
 
+namespace {
+
+// A Read putting the class file back holds the kept file's lock for milliseconds: so long is
+// waited for it before another instance's work on the tile is reported.
+constexpr std::chrono::milliseconds kKeptLockWait{2000};
+
+// What the class file's name holds.
+enum class ClassForm { missing, notRegular, raster, normal };
+
+struct ClassFileNow {
+    ClassForm form = ClassForm::missing;
+    HeldFile file;   // open (and locked where it could be) for a regular file
+};
+
+// Looks at the class file through its descriptor, following a link as every reader does; locks it
+// when `lock`, so that another instance can tell a Read putting it back from a Write & Resample.
+ClassFileNow classFileNow(Program& program, const std::string& path, bool lock) {
+    ClassFileNow now;
+    OwnFile own = openToLock(path, false, true);
+    if (own.kind == OwnFile::Kind::absent) return now;
+    if (own.kind != OwnFile::Kind::regular) {
+        now.form = ClassForm::notRegular;
+        return now;
+    }
+    now.form = own.file.status.st_size == kRawClassRasterBytes ? ClassForm::raster : ClassForm::normal;
+    now.file.fd = std::move(own.file.fd);
+    if (lock) now.file.lock = program.locking.lock(now.file.fd, path);
+    return now;
+}
+
+bool classFileIsLocked(Program& program, const std::string& path) {
+    OwnFile own = openToLock(path, false, true);
+    if (own.kind != OwnFile::Kind::regular) return false;
+    LockState state = LockState::held;
+    const auto lock = program.locking.lock(own.file.fd, path, &state);
+    return state == LockState::busy;
+}
+
+std::string readWhole(const Descriptor& fd, std::int64_t size, const std::string& path) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw fileError("Cannot read file", withReason(path, n < 0 ? errno : EIO));
+        got += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+// Said before the Read goes on: the kept file stays for the user.
+void keptFileLeft(Program& program, const std::string& kept, const std::string& classFile, const std::string& why) {
+    program.debugText(kept + " was not put back as " + classFile + ": " + why + ". It is left as it is; if it holds " +
+                      "the tile's class file, rename it to " + classFile);
+}
+
+std::string keptSizeProblem(std::int64_t size) {
+    if (size == 0) return "it is empty";
+    return "it is " + withThousands(static_cast<std::uint64_t>(size)) + " bytes, not the " +
+           withThousands(kClassFileBytes) + " of a whole class file";
+}
+
+}  // namespace
+
 std::string keptClassFileName(const std::string& tileName) { return classFileName(tileName) + ".kept"; }
 
-KeptClassFile::KeptClassFile(const std::string& tileName, float north, float west, const ClassGrid& grid)
-    : name_(keptClassFileName(tileName)) {
-    // Only ever a regular file of ours: a link of that name would be saved where it points, and
-    // the next Read would not take it back.
-    struct stat st {};
-    if (::lstat(name_.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        throw fileError("Cannot write file", name_ + " (a symbolic link, not followed)");
-    SaveFile file(name_);
+KeptClassFile::KeptClassFile(Program& program, const std::string& tileName, const std::string& command)
+    : program_(program), name_(keptClassFileName(tileName)) {
+    for (int round = 0;; ++round) {
+        // Only ever a regular file of ours: a link of that name would be saved where it points, and
+        // the next Read would not take it back.
+        OwnFile own = openToLock(name_, true);
+        if (own.kind == OwnFile::Kind::link)
+            throw fileError("Cannot write file", name_ + " (a symbolic link, not followed)");
+        if (own.kind != OwnFile::Kind::regular)
+            throw fileError("Cannot write file", own.error != 0 ? withReason(name_, own.error)
+                                                                : name_ + " (not a regular file)");
+        found_.fd = std::move(own.file.fd);
+        madeFound_ = own.file.created;
+        LockState state = LockState::held;
+        found_.lock = program.locking.lock(found_.fd, name_, &state, kKeptLockWait);
+        if (state == LockState::busy)
+            throw Error(command + ": tile " + tileName + " is being written by Write & Resample in another running " +
+                        "instance (" + name_ + " is locked), nothing written");
+        // Locked: unless another instance replaced the name meanwhile, no other instance can now.
+        if (namesOpenFile(name_, found_.fd)) return;
+        found_.release();
+        if (round == 8) throw fileError("Cannot write file", name_ + " (it keeps changing)");
+    }
+}
+
+void KeptClassFile::save(float north, float west, const ClassGrid& grid) {
+    SaveFile file(name_, program_.locking);
     writeClassFile(file.stream(), north, west, grid);
     // Locked from the temporary's creation on, so the name is never unlocked while it stands.
-    lock_ = file.commitLocked();
+    saved_ = file.commitHeld();
+    madeFound_ = false;   // replaced by the saved one
+    found_.release();
 }
 
 KeptClassFile::~KeptClassFile() {
@@ -31,38 +118,94 @@ KeptClassFile::~KeptClassFile() {
 void KeptClassFile::classFileBack() {
     rasterIn_ = false;
     // Only this command's own file, removed while it is still locked.
-    if (lock_.isNamed(name_)) ::unlink(name_.c_str());
-    lock_.release();
+    if (namesOpenFile(name_, saved_.fd) || (madeFound_ && namesOpenFile(name_, found_.fd))) ::unlink(name_.c_str());
+    saved_.release();
+    found_.release();
+}
+
+std::string keptClassFileAdvice(const std::string& tileName) {
+    const std::string classFile = classFileName(tileName), kept = keptClassFileName(tileName);
+    OwnFile own = openToLock(classFile, false, true);
+    if (own.kind == OwnFile::Kind::regular && own.file.status.st_size == kRawClassRasterBytes)
+        return "it was left in its raster form, the class file is kept whole in " + kept + " and the next Read puts it back";
+    return "the class file is kept whole in " + kept + ": rename it to " + classFile;
 }
 
 void restoreKeptClassFile(Program& program, const std::string& tileName) {
     const std::string classFile = classFileName(tileName), kept = keptClassFileName(tileName);
-    const auto inRasterForm = [&] {
+    for (int round = 0; round < 8; ++round) {
+        OwnFile own = openToLock(kept);
+        if (own.kind == OwnFile::Kind::absent) return;
+        if (own.kind != OwnFile::Kind::regular) {
+            // Never read: only said where the class file is in its raster form and needs it.
+            if (classFileNow(program, classFile, false).form == ClassForm::raster)
+                keptFileLeft(program, kept, classFile,
+                             own.kind == OwnFile::Kind::link ? "it is a symbolic link" : "it is not a regular file");
+            return;
+        }
+        HeldFile keptFile;
+        keptFile.fd = std::move(own.file.fd);
+        LockState state = LockState::held;
+        keptFile.lock = program.locking.lock(keptFile.fd, kept, &state, kKeptLockWait);
+        if (state == LockState::busy) {
+            if (classFileIsLocked(program, classFile))
+                throw fileProblem(classFile, "being put back from " + kept +
+                                                 " by a Read in another running instance, nothing read");
+            const bool raster = classFileNow(program, classFile, false).form == ClassForm::raster;
+            throw fileProblem(classFile, std::string(raster ? "held in its raster form" : "being written") +
+                                             " by Write & Resample in another running instance (" + kept +
+                                             " is locked), nothing read");
+        }
+        // Looked at under the lock only while the name still names it: the command that kept it
+        // may have ended meanwhile.
+        if (!namesOpenFile(kept, keptFile.fd)) continue;
         struct stat st {};
-        return ::stat(classFile.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kRawClassRasterBytes;
-    };
-    if (!inRasterForm()) return;
-    bool busy = false;
-    FileLock lock = tryLockRegularFile(kept, &busy);
-    if (busy)
-        throw fileProblem(classFile, "held in its raster form by Write & Resample in another running instance (" +
-                                         kept + " is locked), nothing read");
-    // Looked at again under the lock: the command that kept it may have ended meanwhile.
-    if (!lock.held() || !lock.isNamed(kept) || !inRasterForm()) return;
-    struct stat st {};
-    if (::fstat(lock.fd(), &st) != 0 || st.st_size != kClassFileBytes) return;
-    std::string bytes(static_cast<std::size_t>(kClassFileBytes), '\0');
-    if (::pread(lock.fd(), bytes.data(), bytes.size(), 0) != kClassFileBytes) return;
-
-    // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
-    // keeps pointing at it, as after any save.
-    try {
-        saveFile(classFile, [&](std::ostream& out) { out << bytes; });
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + "; it could not be restored from " + kept + ", nothing read");
+        if (::fstat(keptFile.fd.get(), &st) != 0) return;
+        const bool whole = st.st_size == kClassFileBytes;
+        ClassFileNow now = classFileNow(program, classFile, true);
+        switch (now.form) {
+            case ClassForm::missing:
+                if (whole) keptFileLeft(program, kept, classFile, classFile + " is missing");
+                return;
+            case ClassForm::notRegular:
+                if (whole) keptFileLeft(program, kept, classFile, classFile + " is not a regular file");
+                return;
+            case ClassForm::raster:
+                break;
+            case ClassForm::normal: {
+                // A kill in the moments around the renames: the same bytes go, other bytes (the grid of
+                // a Write & Resample stopped before its raster went in) are the user's to judge.
+                struct stat cst {};
+                const bool same = ::fstat(now.file.fd.get(), &cst) == 0 && cst.st_size == st.st_size &&
+                                  readWhole(now.file.fd, cst.st_size, classFile) == readWhole(keptFile.fd, st.st_size, kept);
+                if (same || st.st_size == 0) {
+                    if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
+                } else {
+                    keptFileLeft(program, kept, classFile, classFile + " is in its normal form and differs from it");
+                }
+                return;
+            }
+        }
+        if (!whole) {
+            keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
+            return;
+        }
+        const std::string bytes = readWhole(keptFile.fd, st.st_size, kept);
+        // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
+        // keeps pointing at it, as after any save; held locked until the kept file is gone.
+        HeldFile restored;
+        try {
+            SaveFile file(classFile, program.locking);
+            file.stream() << bytes;
+            restored = file.commitHeld();
+        } catch (const Error& e) {
+            throw Error(std::string(e.what()) + "; it could not be restored from " + kept + ", nothing read");
+        }
+        // Only the file restored from: another instance's new kept file is never removed.
+        if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
+        program.debugText(classFile + " was in its raster form and has been restored from " + kept);
+        return;
     }
-    ::unlink(kept.c_str());
-    program.debugText(classFile + " was in its raster form and has been restored from " + kept);
 }
 
 }  // namespace bm

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_lock.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -220,6 +221,8 @@ struct Program {
     Settings settings;
     EditState edit;
     GeneratorState generator;
+    // This run's file locks: where a folder gives none, the first file met is named once.
+    Locking locking{[this](const std::string& text) { debugText(text); }};
 
     bool gridHoldsTile() const { return frame.hasTile() && !tileName.empty() && gridTileName == tileName; }
     // A completed Read or fill: the grid now holds the current tile.

@@ -7,6 +7,7 @@
 #include "common/raster_layout.h"
 #include "common/save_file.h"
 #include "common/text_file.h"
+#include "tile/kept_class_file.h"
 
 namespace bm {
 
@@ -29,13 +30,6 @@ constexpr auto kExtraLayerBytes = static_cast<std::size_t>(kLayerFileLayout.file
 constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
 constexpr int kControlImpliedDecimals = 7;
-
-// 2097152 as "2,097,152".
-std::string withThousands(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (std::size_t k = digits.size(); k > 3; k -= 3) digits.insert(k - 3, ",");
-    return digits;
-}
 
 std::string controlValue(float value) { return formatDecimal(static_cast<double>(value), 9, 4); }
 
@@ -160,7 +154,10 @@ bool requireGridTile(Program& program, const std::string& command, const std::st
 void WRITEBIN(Program& program) {
     if (!requireGridTile(program, "Write", "nothing written")) return;
     const std::string& name = program.tileName;
-    SaveFile classFile(classFileName(name)), layerFile(layerFileName(name)), controlFile(controlFileName(name));
+    // Not under another instance's Write & Resample: its final rename would put its grid over ours.
+    KeptClassFile guard(program, name, "Write");
+    SaveFile classFile(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),
+        controlFile(controlFileName(name), program.locking);
     writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
     writeLayerFile(layerFile.stream(), program.layers);
     writeControlFile(controlFile.stream(), program.frame, name);
@@ -175,7 +172,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
     // been read, so a failure leaves it as it was.
     auto contents = std::make_unique<TileFileContents>();
     try {
-        std::ifstream in = openForReading(classFileName(tileName));
+        FileStream in = openForReading(classFileName(tileName));
         auto classFile = readClassFile(in);
         if (!classFile) return nullptr;
         contents->classFile = std::move(*classFile);
@@ -186,7 +183,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
 
     const std::string layerPath = layerFileName(tileName);
     bool created = false;
-    std::ifstream layers = openForReading(layerPath, &created);
+    FileStream layers = openForReading(layerPath, &created);
     try {
         contents->layerFile = readLayerFile(layers);
     } catch (const Error& e) {
@@ -196,7 +193,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
     }
 
     const std::string controlPath = controlFileName(tileName);
-    std::ifstream control = openForReading(controlPath);
+    FileStream control = openForReading(controlPath);
     contents->frame = frame;
     try {
         contents->consistencyFailures = readControlFile(control, contents->frame, contents->classFile.north,
@@ -207,7 +204,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
     contents->frame.squareWidth = kSquareWidth;
     contents->frame.squareHeight = kSquareHeight;
 
-    std::ifstream replacement = openForReading(replacementFileName(tileName));
+    FileStream replacement = openForReading(replacementFileName(tileName));
     contents->replacement = readReplacementFile(replacement);
     return contents;
 }

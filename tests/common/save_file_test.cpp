@@ -24,8 +24,24 @@ namespace {
 namespace fs = std::filesystem;
 using bmtest::errorOf;
 
+bm::Locking& locking() {
+    static bm::Locking instance;
+    return instance;
+}
+
 void save(const std::string& path, const std::string& bytes) {
-    bm::saveFile(path, [&](std::ostream& out) { out << bytes; });
+    bm::saveFile(path, locking(), [&](std::ostream& out) { out << bytes; });
+}
+
+// A name of exactly the temporaries' form for `file` (its check digits found by trying).
+std::string temporaryFormOf(const std::string& file, const std::string& random8) {
+    static const char digits[] = "0123456789abcdef";
+    for (int check = 0; check < 0x10000; ++check) {
+        std::string name = file + ".saving-" + random8;
+        for (int shift = 12; shift >= 0; shift -= 4) name += digits[(check >> shift) & 0xF];
+        if (bm::isTemporaryOf(name, file)) return name;
+    }
+    return {};
 }
 
 TEST(SaveFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
@@ -59,7 +75,7 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"a.txt"});
 
     {
-        bm::SaveFile dropped("a.txt");
+        bm::SaveFile dropped("a.txt", locking());
         dropped.stream() << "never committed";
         dropped.prepare();
         EXPECT_EQ(bmtest::fileNames().size(), 2u);   // the prepared temporary
@@ -77,7 +93,7 @@ TEST(SaveFile, SavedTogetherAllOrNone) {
     bmtest::writeFile("a.txt", "old a");
     fs::create_directory("b.txt");
     EXPECT_EQ(errorOf([] {
-                  bm::SaveFile a("a.txt"), b("b.txt");
+                  bm::SaveFile a("a.txt", locking()), b("b.txt", locking());
                   a.stream() << "new a";
                   b.stream() << "new b";
                   bm::commitAll({&a, &b});
@@ -87,7 +103,7 @@ TEST(SaveFile, SavedTogetherAllOrNone) {
     EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
 
     fs::remove("b.txt");
-    bm::SaveFile c("a.txt"), d("b.txt");
+    bm::SaveFile c("a.txt", locking()), d("b.txt", locking());
     c.stream() << "new a";
     d.stream() << "new b";
     bm::commitAll({&c, &d});
@@ -105,7 +121,7 @@ public:
         pid_ = ::fork();
         if (pid_ != 0) return;
         try {
-            bm::SaveFile file(target);
+            bm::SaveFile file(target, locking());
             file.stream() << content;
             file.prepare();
             char c = 'p';
@@ -144,6 +160,11 @@ private:
     int prepared_[2] = {-1, -1}, go_[2] = {-1, -1};
 };
 
+std::string withWrongCheck(std::string name) {
+    name.back() = name.back() == '0' ? '1' : '0';
+    return name;
+}
+
 std::vector<std::string> temporariesOf(const std::string& file) {
     std::vector<std::string> names;
     for (const auto& name : bmtest::fileNames())
@@ -171,13 +192,20 @@ TEST(SaveFile, TheNextSaveRemovesTemporariesOfKilledSavesOnly) {
     ASSERT_EQ(leftOver.size(), 1u);
     ASSERT_EQ(otherLeftOver.size(), 1u);
 
-    const std::vector<std::string> lookAlikes = {"a.txt.backup", "a.txt.abc123", "a.txt.saving-abc12",
-                                                 "a.txt.saving-abc1234", "a.txt.saving-ABC123", "a.txt.saving-ab.123"};
+    // Names a person gives copies, the old six-character form, and twelve digits without their check.
+    const std::vector<std::string> lookAlikes = {
+        "a.txt.backup",         "a.txt.abc123",         "a.txt.saving-backup",       "a.txt.saving-before",
+        "a.txt.saving-copy01",  "a.txt.saving-2024ok",  "a.txt.saving-abc123",       "a.txt.saving-ABC123",
+        "a.txt.saving-ab.123",  "a.txt.saving-202412141530",
+        withWrongCheck(temporaryFormOf("a.txt", "0123abcd"))};
     for (const auto& name : lookAlikes) bmtest::writeFile(name, "user's");
+    // Names of exactly the form that are no regular file are never touched either.
+    const std::string link = temporaryFormOf("a.txt", "11111111"), folder = temporaryFormOf("a.txt", "22222222"),
+                      pipe = temporaryFormOf("a.txt", "33333333");
     bmtest::writeFile("victim", "user's");
-    fs::create_symlink("victim", "a.txt.saving-lnk123");
-    fs::create_directory("a.txt.saving-dir123");
-    ASSERT_EQ(::mkfifo("a.txt.saving-fif123", 0600), 0);
+    fs::create_symlink("victim", link);
+    fs::create_directory(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     // In a child that gives up after 10 s: a pipe among the names must not hold the save up.
     EXPECT_EQ(bmtest::runInChild([] {
@@ -190,10 +218,10 @@ TEST(SaveFile, TheNextSaveRemovesTemporariesOfKilledSavesOnly) {
     EXPECT_TRUE(fs::exists(runningTemporary[0]));
     EXPECT_TRUE(fs::exists(otherLeftOver[0]));
     for (const auto& name : lookAlikes) EXPECT_EQ(bmtest::readFile(name), "user's") << name;
-    EXPECT_TRUE(fs::is_symlink("a.txt.saving-lnk123"));
+    EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(bmtest::readFile("victim"), "user's");
-    EXPECT_TRUE(fs::is_directory("a.txt.saving-dir123"));
-    EXPECT_TRUE(fs::is_fifo("a.txt.saving-fif123"));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_fifo(pipe));
 
     // The running save goes on undisturbed.
     EXPECT_EQ(running.commit(), 0);

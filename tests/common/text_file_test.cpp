@@ -68,11 +68,9 @@ TEST(TextFiles, MissingFilesAreCreatedEmptyAndOnlyRegularFilesAreRead) {
 
 TEST(TextFiles, WrittenWithCrLf) {
     bmtest::TempDir dir;
-    bm::writeTextFileCrLf("out.txt", {"  one", "", "two"});
+    bm::Locking locking;
+    bm::writeTextFileCrLf("out.txt", {"  one", "", "two"}, locking);
     EXPECT_EQ(bmtest::readFile("out.txt"), "  one\r\n\r\ntwo\r\n");
-    bm::appendTextLinesCrLf("out.txt", {"three"});
-    bm::appendTextLinesCrLf("out.txt", {});
-    EXPECT_EQ(bmtest::readFile("out.txt"), "  one\r\n\r\ntwo\r\nthree\r\n");
 }
 
 }  // namespace

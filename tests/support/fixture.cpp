@@ -1,10 +1,13 @@
 #include "support/fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "common/error.h"
@@ -57,6 +60,14 @@ std::string errorOf(const std::function<void()>& action) {
         return e.what();
     }
     return "";
+}
+
+bool isLockedElsewhere(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 }  // namespace bmtest

@@ -44,6 +44,9 @@ std::vector<std::string> fileNames(const std::filesystem::path& dir = ".");
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// True while another open file holds the lock on `path` (a running instance uses it).
+bool isLockedElsewhere(const std::string& path);
+
 // The message of the bm::Error that `action` throws; "" when it throws none.
 std::string errorOf(const std::function<void()>& action);
 

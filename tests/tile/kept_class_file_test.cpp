@@ -180,38 +180,60 @@ TEST(KeptClassFile, ReadLeavesAWriteAndResampleOfAnotherInstanceAlone) {
     EXPECT_FALSE(fs::exists(kKept));
 }
 
-// The class file can't be renamed back after resample: the error says where the class file is,
-// the kept file stays whole and unlocked, the other tools don't run, and the next Read puts the
-// class file back once the raster stands in its place again.
-TEST(KeptClassFile, AFailedFinalRenameKeepsTheClassFileForTheNextRead) {
-    bmtest::Env env;
-    bmtest::setTileVMR03N18(env.p());
-    env.p().grid = gridWith(5);
-    writeTool("resample", "mv VMR03N18.bin raster\nmkdir -p VMR03N18.bin/inside\n");
-    writeTool("tmfcompress", "");
-    writeTool("tmf2bgl", "");
-    env.dialogs.answer(platform::kIdOk);
-    EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
-              "Cannot write file: VMR03N18.bin (Is a directory); it was left in its raster form, the class file is "
-              "kept whole in VMR03N18.bin.kept and the next Read puts it back");
-    EXPECT_EQ(readFile("tools.log"), "resample\n");
-    EXPECT_TRUE(readFile(kKept) == classFileOf(gridWith(5)));
-    EXPECT_TRUE(bm::tryLockRegularFile(kKept).held());
-    EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"VMR03N18.bin", "VMR03N18.bin.kept", "VMR03N18.gro",
-                                                             "VMR03N18.inf", "raster", "resample", "tmf2bgl",
-                                                             "tmfcompress", "tools.log"}));
+// The class file can't be renamed back after resample: the error says where the class file is and
+// promises only what the next Read does; the kept file stays whole and unlocked and the other
+// tools don't run. With the raster still in the class file's place the next Read puts it back;
+// with a directory there it names the kept file and says what to do.
+TEST(KeptClassFile, AFailedFinalRenameKeepsTheClassFileAndSaysWhatComesNext) {
+    struct Case {
+        const char* resample;
+        const char* error;
+        bool restoredByNextRead;
+    };
+    const Case cases[] = {
+        {"rm -f VMR03N18.bin.saving-*\n",
+         "Cannot write file: VMR03N18.bin (No such file or directory); it was left in its raster form, the class file "
+         "is kept whole in VMR03N18.bin.kept and the next Read puts it back",
+         true},
+        {"mv VMR03N18.bin raster\nmkdir -p VMR03N18.bin/inside\n",
+         "Cannot write file: VMR03N18.bin (Is a directory); the class file is kept whole in VMR03N18.bin.kept: "
+         "rename it to VMR03N18.bin",
+         false},
+    };
+    for (const auto& c : cases) {
+        bmtest::Env env;
+        bmtest::setTileVMR03N18(env.p());
+        env.p().grid = gridWith(5);
+        writeTool("resample", c.resample);
+        writeTool("tmfcompress", "");
+        writeTool("tmf2bgl", "");
+        env.dialogs.answer(platform::kIdOk);
+        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }), c.error);
+        EXPECT_EQ(readFile("tools.log"), "resample\n");
+        EXPECT_TRUE(readFile(kKept) == classFileOf(gridWith(5)));
+        EXPECT_FALSE(bmtest::isLockedElsewhere(kKept));
 
-    fs::remove_all(kClass);
-    fs::rename("raster", kClass);
-    bm::Program next(env.window, env.dialogs, env.system);
-    bm::startProgram(next);
-    env.dialogs.answer(kRead);
-    bm::READBIN(next);
-    EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
-    EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5)));
-    EXPECT_FALSE(fs::exists(kKept));
-    const auto& debug = env.window.debugLines;
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), 1);
+        bm::Program next(env.window, env.dialogs, env.system);
+        bm::startProgram(next);
+        env.dialogs.answer(kRead);
+        if (!c.restoredByNextRead) env.dialogs.answer(platform::kIdOk);   // the read error notice
+        bm::READBIN(next);
+        const auto& debug = env.window.debugLines;
+        if (c.restoredByNextRead) {
+            EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
+            EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5)));
+            EXPECT_FALSE(fs::exists(kKept));
+            EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), 1);
+        } else {
+            EXPECT_EQ(env.dialogs.opened.back().first, 107);
+            EXPECT_TRUE(readFile(kKept) == classFileOf(gridWith(5)));
+            EXPECT_EQ(std::count(debug.begin(), debug.end(),
+                                 " VMR03N18.bin.kept was not put back as VMR03N18.bin: VMR03N18.bin is not a regular "
+                                 "file. It is left as it is; if it holds the tile's class file, rename it to "
+                                 "VMR03N18.bin"),
+                      1);
+        }
+    }
 }
 
 // Read puts a kept file back only over a class file in its raster form, and only a whole kept

@@ -71,14 +71,17 @@ void ImageCanvas::drawLine(int x0, int y0, int x1, int y1, Rgb colour) {
     }
 }
 
-bool ImageCanvas::drawBitmapFile(const std::string& path, int x, int y) {
-    auto it = bitmapCache_.find(path);
-    if (it == bitmapCache_.end()) {
-        QImage img;
-        if (!img.load(QString::fromStdString(path))) img = QImage();
-        it = bitmapCache_.emplace(path, img.convertToFormat(QImage::Format_RGB32)).first;
-    }
-    if (it->second.isNull()) return false;
+bool ImageCanvas::hasBitmap(const std::string& name) const { return bitmapCache_.count(name) != 0; }
+
+void ImageCanvas::storeBitmap(const std::string& name, const std::string& bytes) {
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) img = QImage();
+    bitmapCache_[name] = img.convertToFormat(QImage::Format_RGB32);
+}
+
+bool ImageCanvas::drawBitmap(const std::string& name, int x, int y) {
+    const auto it = bitmapCache_.find(name);
+    if (it == bitmapCache_.end() || it->second.isNull()) return false;
     blit(it->second, x, y);
     return true;
 }

@@ -22,7 +22,9 @@ public:
     void clear() override;
     void fillRect(int x0, int y0, int x1, int y1, Rgb colour) override;
     void drawLine(int x0, int y0, int x1, int y1, Rgb colour) override;
-    bool drawBitmapFile(const std::string& path, int x, int y) override;
+    bool hasBitmap(const std::string& name) const override;
+    void storeBitmap(const std::string& name, const std::string& bytes) override;
+    bool drawBitmap(const std::string& name, int x, int y) override;
     std::string bitmapBytes(int x0, int y0, int x1, int y1) const override;
     bool loadBitmap(const std::string& path, int x, int y) override;
     Rgb pixel(int x, int y) const override;
