@@ -36,7 +36,8 @@ void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::mil
     }
     if (error != 0) {
         // All bytes or none: what went in of this append comes out again.
-        const bool cutBack = ::ftruncate(fd, what.keep) == 0 && ::fsync(fd) == 0;
+        const bool cutBack = ::ftruncate(fd, what.keep) == 0;
+        if (cutBack) ::fsync(fd);
         throw fileError("Cannot write file", withReason(path, error) + (cutBack ? "" : ", partly appended"));
     }
     // Everything is synced and flushed: the last close only drops the lock.

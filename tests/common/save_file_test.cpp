@@ -33,17 +33,6 @@ void save(const std::string& path, const std::string& bytes) {
     bm::saveFile(path, locking(), [&](std::ostream& out) { out << bytes; });
 }
 
-// A name of exactly the temporaries' form for `file` (its check digits found by trying).
-std::string temporaryFormOf(const std::string& file, const std::string& random8) {
-    static const char digits[] = "0123456789abcdef";
-    for (int check = 0; check < 0x10000; ++check) {
-        std::string name = file + ".saving-" + random8;
-        for (int shift = 12; shift >= 0; shift -= 4) name += digits[(check >> shift) & 0xF];
-        if (bm::isTemporaryOf(name, file)) return name;
-    }
-    return {};
-}
-
 TEST(SaveFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
     bmtest::TempDir dir;
     bmtest::writeFile("a.txt", "old");
@@ -197,11 +186,11 @@ TEST(SaveFile, TheNextSaveRemovesTemporariesOfKilledSavesOnly) {
         "a.txt.backup",         "a.txt.abc123",         "a.txt.saving-backup",       "a.txt.saving-before",
         "a.txt.saving-copy01",  "a.txt.saving-2024ok",  "a.txt.saving-abc123",       "a.txt.saving-ABC123",
         "a.txt.saving-ab.123",  "a.txt.saving-202412141530",
-        withWrongCheck(temporaryFormOf("a.txt", "0123abcd"))};
+        withWrongCheck(bmtest::temporaryFormOf("a.txt", "0123abcd"))};
     for (const auto& name : lookAlikes) bmtest::writeFile(name, "user's");
     // Names of exactly the form that are no regular file are never touched either.
-    const std::string link = temporaryFormOf("a.txt", "11111111"), folder = temporaryFormOf("a.txt", "22222222"),
-                      pipe = temporaryFormOf("a.txt", "33333333");
+    const std::string link = bmtest::temporaryFormOf("a.txt", "11111111"), folder = bmtest::temporaryFormOf("a.txt", "22222222"),
+                      pipe = bmtest::temporaryFormOf("a.txt", "33333333");
     bmtest::writeFile("victim", "user's");
     fs::create_symlink("victim", link);
     fs::create_directory(folder);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,6 +67,7 @@ struct Reader {
     std::string file;
     std::function<void(bmtest::Env&)> prepare;   // the other files and the state the command needs
     std::function<void(bm::Program&)> command;
+    std::function<void(bmtest::Env&)> answers = [](bmtest::Env&) {};   // the dialogs of one more run
 };
 
 void tileChosen(bmtest::Env& env) { bmtest::setTileVMR03N18(env.p()); }
@@ -77,45 +81,54 @@ void tileFiles(bmtest::Env& env) {
     bmtest::writeFile("VMR03N18.rpl", "");
 }
 
-// Create new file of the chosen tile: random fields, with `box` checked in the new-file dialog.
+// The new-file dialog with `box` checked, then the characteristics: Create new file of the chosen
+// tile with random fields.
+std::function<void(bmtest::Env&)> newFileAnswers(int box) {
+    return [box](bmtest::Env& env) {
+        env.dialogs.answer(dlg::newFile::kRandomFields, {}, {{box, true}});
+        env.dialogs.answer(platform::kIdOk);
+    };
+}
+
 std::function<void(bmtest::Env&)> newFileWith(int box, std::function<void(bmtest::Env&)> more = {}) {
     return [box, more](bmtest::Env& env) {
         tileChosen(env);
         env.p().generator.elevationDirRead = true;   // the working directory
-        env.dialogs.answer(dlg::newFile::kRandomFields, {}, {{box, true}});
-        env.dialogs.answer(platform::kIdOk);
+        newFileAnswers(box)(env);
         if (more) more(env);
     };
 }
 
+void overlayAnswers(bmtest::Env& env) {
+    env.dialogs.answer(platform::kIdOk, {{dlg::preferences::kOverlayName, "Sceneprobe.SCA"}},
+                       {{dlg::preferences::kOverlayOn, true}});
+}
+
+void importAnswers(bmtest::Env& env) { env.dialogs.answer(dlg::importBitmap::kApply); }
+
 std::vector<Reader> readers() {
     std::vector<Reader> all = {
         {"Brindlemoor.ini", [](bmtest::Env&) {}, bm::startProgram},
-        {"Sceneprobe.SCA",
-         [](bmtest::Env& env) {
-             env.dialogs.answer(platform::kIdOk, {{dlg::preferences::kOverlayName, "Sceneprobe.SCA"}},
-                                {{dlg::preferences::kOverlayOn, true}});
-         },
-         bm::PREFER},
+        {"Sceneprobe.SCA", overlayAnswers, bm::PREFER, overlayAnswers},
         {"VMR03N18.bin", tileFiles, bm::READBIN},
         {"VMR03N18.gro", tileFiles, bm::READBIN},
         {"VMR03N18.inf", tileFiles, bm::READBIN},
         {"VMR03N18.rpl", tileFiles, bm::READBIN},
-        {"VMR03N18.frc", newFileWith(dlg::newFile::kReadForce), bm::NEWBIN},
-        {"W020N90.hdr", newFileWith(dlg::newFile::kUsgs), bm::NEWBIN},
+        {"VMR03N18.frc", newFileWith(dlg::newFile::kReadForce), bm::NEWBIN, newFileAnswers(dlg::newFile::kReadForce)},
+        {"W020N90.hdr", newFileWith(dlg::newFile::kUsgs), bm::NEWBIN, newFileAnswers(dlg::newFile::kUsgs)},
         {"W020N90.dem", newFileWith(dlg::newFile::kUsgs, [](bmtest::Env&) {
              bmtest::writeFile("W020N90.hdr",
                                bmtest::elevationHeader(4800, 6000, -19.99, 89.99, 1.0 / 120.0, 1.0 / 120.0));
          }),
-         bm::NEWBIN},
+         bm::NEWBIN, newFileAnswers(dlg::newFile::kUsgs)},
         {"VMR03N18.BMP",
          [](bmtest::Env& env) {
              tileChosen(env);
              env.p().view.squareSize = 1;
              env.window.imageCanvas.resize(bm::kMapBitmapWidth, bm::kMapBitmapHeight);
-             env.dialogs.answer(dlg::importBitmap::kApply);
+             importAnswers(env);
          },
-         bm::IMP},
+         bm::IMP, importAnswers},
         {bm::kTextureNames[1] + "_4.bmp",
          [](bmtest::Env& env) {
              tileChosen(env);
@@ -130,7 +143,7 @@ std::vector<Reader> readers() {
         if (source.controlId == dlg::newFile::kReadenc || source.controlId == dlg::newFile::kReadText ||
             source.controlId == dlg::newFile::kTextGb || source.controlId == dlg::newFile::kUsgsll ||
             source.controlId == dlg::newFile::kVegTxt)
-            all.push_back({source.fileName, newFileWith(source.controlId), bm::NEWBIN});
+            all.push_back({source.fileName, newFileWith(source.controlId), bm::NEWBIN, newFileAnswers(source.controlId)});
     return all;
 }
 
@@ -164,6 +177,60 @@ TEST(NotRegularFiles, EveryReaderEndsInTimeAndNamesTheFile) {
             EXPECT_NE(shown->find("debug:  " + reader.file + ": " + kind.problem + "\n"), std::string::npos) << *shown;
             EXPECT_FALSE(fs::exists("gone"));
         }
+    }
+}
+
+// A file the program may not read: every reader names it with the reason.
+TEST(NotRegularFiles, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.file);
+        bmtest::Env env;
+        reader.prepare(env);
+        if (!fs::exists(reader.file)) bmtest::writeFile(reader.file, "");
+        fs::permissions(reader.file, fs::perms::none);
+        fs::permissions(".", fs::perms::all);
+        const auto shown = shownWithin(env, [&](bm::Program& program) {
+            // Root reads whatever it likes: the command runs as an ordinary user.
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return;
+            reader.command(program);
+        });
+        ASSERT_TRUE(shown) << "did not end in time";
+        EXPECT_NE(shown->find("Cannot open file: " + reader.file + " (Permission denied)\n"), std::string::npos)
+            << *shown;
+    }
+}
+
+// A name that another process keeps swapping between a regular file and a pipe: every reader
+// opens it once and judges what it opened, so no run waits on the pipe (a look-up by name
+// followed by a second open would, as soon as the pipe takes the name in between).
+TEST(NotRegularFiles, ANameSwappedForAPipeWhileReadersOpenItStallsNoReader) {
+    for (const Reader& reader : readers()) {
+        SCOPED_TRACE(reader.file);
+        bmtest::Env env;
+        reader.prepare(env);
+        const std::string bytes = bmtest::readFile(reader.file);
+        std::fflush(nullptr);
+        const pid_t swapper = ::fork();
+        if (swapper == 0) {
+            ::alarm(60);
+            for (;;) {
+                bmtest::writeFile("swap.file", bytes);
+                fs::rename("swap.file", reader.file);
+                if (::mkfifo("swap.pipe", 0600) == 0) fs::rename("swap.pipe", reader.file);
+            }
+        }
+        const int code = bmtest::runInChild([&] {
+            ::alarm(kSeconds + 5);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+            for (int run = 0; run < 300 && std::chrono::steady_clock::now() < until; ++run) {
+                if (run > 0) reader.answers(env);
+                bm::runGuarded(env.p(), [&] { reader.command(env.p()); });
+            }
+            return 0;
+        });
+        ::kill(swapper, SIGKILL);
+        ::waitpid(swapper, nullptr, 0);
+        EXPECT_EQ(code, 0) << "a run did not end in time";
     }
 }
 

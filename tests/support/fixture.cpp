@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/save_file.h"
 
 namespace bmtest {
 
@@ -68,6 +69,16 @@ bool isLockedElsewhere(const std::string& path) {
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return locked;
+}
+
+std::string temporaryFormOf(const std::string& file, const std::string& random8) {
+    static const char digits[] = "0123456789abcdef";
+    for (int check = 0; check < 0x10000; ++check) {
+        std::string name = file + ".saving-" + random8;
+        for (int shift = 12; shift >= 0; shift -= 4) name += digits[(check >> shift) & 0xF];
+        if (bm::isTemporaryOf(name, file)) return name;
+    }
+    return {};
 }
 
 }  // namespace bmtest

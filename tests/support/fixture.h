@@ -47,6 +47,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 // True while another open file holds the lock on `path` (a running instance uses it).
 bool isLockedElsewhere(const std::string& path);
 
+// A name of exactly the form of `file`'s save temporaries, with these 8 hexadecimal digits.
+std::string temporaryFormOf(const std::string& file, const std::string& random8);
+
 // The message of the bm::Error that `action` throws; "" when it throws none.
 std::string errorOf(const std::function<void()>& action);
 

@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
 
 namespace {
@@ -265,6 +266,20 @@ TEST(EditLog, AppendsOfSeveralProcessesNeitherLoseNorInterleaveRecords) {
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc").size(), old.size() + 2u * kBatches * kBatch * 14u);
 }
 
+// The appended records are synced while the lock is held: a sync that fails (a network file system
+// reports a lost write there) cuts them out again, so an append reported as failed left nothing
+// that a later replay could take.
+TEST(EditLog, AnAppendWhoseSyncFailsLeavesNothing) {
+    const std::string old = "   1   1   9\r\n";
+    bmtest::shims::Reset reset;
+    LogEnv env(old);
+    bmtest::shims::failSyncOf("VMR03N18.frc");
+    EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}}); }),
+              "Cannot write file: VMR03N18.frc (Input/output error)");
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+    EXPECT_EQ(bm::readEditLog("VMR03N18.frc"), (std::vector<EditRecord>{{1, 1, 9}}));
+}
+
 // An append waits only a few seconds for another process's lock, then fails naming the file,
 // rather than hang the program.
 TEST(EditLog, AnAppendGivesUpOnALockThatIsNotReleased) {
@@ -275,9 +290,9 @@ TEST(EditLog, AnAppendGivesUpOnALockThatIsNotReleased) {
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     const int code = bmtest::runInChild([&] {
-        ::alarm(15);   // the append gives up after 5 s
+        ::alarm(15);
         try {
-            bm::appendEditRecord(p, 2, 3, 44);
+            bm::appendEditRecords(p, {{2, 3, 44}}, std::chrono::milliseconds(20));
             return 1;
         } catch (const bm::Error& e) {
             return std::string(e.what()) == "Cannot lock file: VMR03N18.frc (in use by another process)" ? 0 : 2;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/script_run.h"
+#include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
 #include "tile/export.h"
 #include "tile/read_command.h"
@@ -180,6 +183,101 @@ TEST(KeptClassFile, ReadLeavesAWriteAndResampleOfAnotherInstanceAlone) {
     EXPECT_FALSE(fs::exists(kKept));
 }
 
+// Two instances holding one tile: while the first one's Write & Resample runs, the second one's
+// Write & Resample and Write stop before any file changes, and a kill of the first one still
+// loses nothing.
+TEST(KeptClassFile, AWriteAndResampleOfAnotherInstanceStopsThisOneBeforeAnyFileChanges) {
+    bmtest::Env env;
+    bm::startProgram(env.p());
+    writeTile(gridWith(0));
+    env.dialogs.answer(kRead);
+    bm::READBIN(env.p());
+    env.p().grid = gridWith(7);
+    writeTool("resample", "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+    bmtest::ScriptRun first(env.dir.path(), kEditAndResample);
+    ASSERT_TRUE(bmtest::waitUntil(30, [] { return has(readFile("tools.log"), "resample"); }));
+    const auto names = bmtest::fileNames();
+    const std::string raster = readFile(kClass), kept = readFile(kKept);
+    ASSERT_TRUE(kept == classFileOf(gridWith(5)));
+
+    env.dialogs.answer(platform::kIdOk);
+    EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
+              "Write & Resample: tile VMR03N18 is being written by Write & Resample in another running instance "
+              "(VMR03N18.bin.kept is locked), nothing written");
+    EXPECT_EQ(errorOf([&] { bm::WRITEBIN(env.p()); }),
+              "Write: tile VMR03N18 is being written by Write & Resample in another running instance "
+              "(VMR03N18.bin.kept is locked), nothing written");
+    EXPECT_TRUE(env.system.toolRuns.empty());
+    EXPECT_EQ(bmtest::fileNames(), names);
+    EXPECT_TRUE(readFile(kClass) == raster);
+    EXPECT_TRUE(readFile(kKept) == kept);
+
+    first.kill();   // resample runs on
+    writeFile("go", "");
+    bm::Program next(env.window, env.dialogs, env.system);
+    bm::startProgram(next);
+    ASSERT_TRUE(bmtest::waitUntil(30, [] { return !bmtest::isLockedElsewhere(kKept); }));
+    env.dialogs.answer(kRead);
+    bm::READBIN(next);
+    EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
+    EXPECT_FALSE(fs::exists(kKept));
+}
+
+// A Read putting the class file back removes the kept file only while the name still names the
+// file it restored from: another instance's new kept file, put there in between, stays.
+TEST(KeptClassFile, ARestoreRemovesOnlyTheKeptFileItRestoredFrom) {
+    bmtest::shims::Reset reset;
+    bmtest::Env env;
+    bm::startProgram(env.p());
+    writeTile(gridWith(0));
+    writeFile(kClass, rasterOf5());
+    writeFile(kKept, classFileOf(gridWith(5)));
+    const std::string another = classFileOf(gridWith(9));
+    bmtest::shims::afterRenameOnto(kClass, [&] {
+        writeFile("another.kept", another);
+        fs::rename("another.kept", kKept);
+    });
+    env.dialogs.answer(kRead);
+    bm::READBIN(env.p());
+    EXPECT_TRUE(env.p().grid.cells == gridWith(5).cells);
+    EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5)));
+    EXPECT_TRUE(readFile(kKept) == another);
+}
+
+// While one instance's Read puts the class file back, another instance's Read waits for it and
+// reads the restored file; one that waited longer than a restore takes says what is happening.
+TEST(KeptClassFile, AReadWhileAnotherInstanceRestoresSaysWhatIsHappening) {
+    for (const bool slow : {false, true}) {
+        bmtest::shims::Reset reset;
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        writeFile(kClass, rasterOf5());
+        writeFile(kKept, classFileOf(gridWith(5)));
+        std::unique_ptr<bmtest::ScriptRun> second;
+        bmtest::shims::afterRenameOnto(kClass, [&] {
+            second = std::make_unique<bmtest::ScriptRun>(env.dir.path(), "answer 1\nmenu 1 2\n");
+            if (slow) second->finish(30);   // the restore takes longer than the other one waits
+            else std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        env.dialogs.answer(kRead);
+        bm::READBIN(env.p());
+        EXPECT_TRUE(env.p().grid.cells == gridWith(5).cells) << slow;
+        ASSERT_TRUE(second && second->finish(30)) << slow;
+        const std::string transcript = second->transcript();
+        EXPECT_FALSE(has(transcript, "dialog: 107")) << transcript;
+        if (slow) {
+            EXPECT_TRUE(has(transcript, "message: Error: VMR03N18.bin: being put back from VMR03N18.bin.kept by a "
+                                        "Read in another running instance, nothing read\n"))
+                << transcript;
+        } else {
+            EXPECT_FALSE(has(transcript, "message: ")) << transcript;
+            EXPECT_TRUE(has(transcript, "title:  Land Class VMR03N18 Map ")) << transcript;
+        }
+        EXPECT_FALSE(fs::exists(kKept));
+    }
+}
+
 // The class file can't be renamed back after resample: the error says where the class file is and
 // promises only what the next Read does; the kept file stays whole and unlocked and the other
 // tools don't run. With the raster still in the class file's place the next Read puts it back;
@@ -237,57 +335,93 @@ TEST(KeptClassFile, AFailedFinalRenameKeepsTheClassFileAndSaysWhatComesNext) {
 }
 
 // Read puts a kept file back only over a class file in its raster form, and only a whole kept
-// file that is a regular file; otherwise it goes its usual way.
-TEST(KeptClassFile, ReadPutsOnlyAWholeKeptFileBackOverTheRaster) {
+// file that is a regular file. A kept file that can't be put back stays, and is named in one Debug
+// line (before the read error notice, where there is one) with why and what to do; one with the
+// class file's own bytes is removed.
+TEST(KeptClassFile, ReadPutsOnlyAWholeKeptFileBackAndNamesOneItCannot) {
     const std::string whole = classFileOf(gridWith(5));
+    const std::string left = " VMR03N18.bin.kept was not put back as VMR03N18.bin: ";
+    const std::string advice = ". It is left as it is; if it holds the tile's class file, rename it to VMR03N18.bin";
+    enum Outcome { restored, removed, stays };
     struct Case {
         const char* what;
-        std::string classFile;
-        std::string kept;   // "<dir>", "<link>" or the bytes; empty: none
-        bool restored;
+        std::string classFile;   // "<dir>", "<none>" or the bytes
+        std::string kept;        // "<dir>", "<link>", "<pipe>" or the bytes; empty: none
+        Outcome outcome;
+        std::string said;        // the Debug line about the kept file, "" for none
+        bool readError;
     };
     const Case cases[] = {
-        {"raster, whole kept file", rasterOf5(), whole, true},
-        {"normal class file", classFileOf(gridWith(0)), whole, false},
-        {"raster, kept file cut short", rasterOf5(), whole.substr(0, whole.size() - 1), false},
-        {"raster, kept file too long", rasterOf5(), whole + "x", false},
-        {"raster, no kept file", rasterOf5(), "", false},
-        {"raster, kept name a directory", rasterOf5(), "<dir>", false},
-        {"raster, kept name a link to a whole file", rasterOf5(), "<link>", false},
+        {"raster, whole kept file", rasterOf5(), whole, restored, "", false},
+        {"raster, kept file cut short", rasterOf5(), whole.substr(0, whole.size() - 1), stays,
+         left + "it is 65,543 bytes, not the 65,544 of a whole class file" + advice, true},
+        {"raster, kept file too long", rasterOf5(), whole + "x", stays,
+         left + "it is 65,545 bytes, not the 65,544 of a whole class file" + advice, true},
+        {"raster, kept file empty", rasterOf5(), "<empty>", stays, left + "it is empty" + advice, true},
+        {"raster, no kept file", rasterOf5(), "", stays, "", true},
+        {"raster, kept name a directory", rasterOf5(), "<dir>", stays, left + "it is not a regular file" + advice, true},
+        {"raster, kept name a pipe", rasterOf5(), "<pipe>", stays, left + "it is not a regular file" + advice, true},
+        {"raster, kept name a link to a whole file", rasterOf5(), "<link>", stays,
+         left + "it is a symbolic link" + advice, true},
+        {"class file missing, whole kept file", "<none>", whole, stays, left + "VMR03N18.bin is missing" + advice, true},
+        {"class file a directory, whole kept file", "<dir>", whole, stays,
+         left + "VMR03N18.bin is not a regular file" + advice, true},
+        {"normal class file, other bytes", classFileOf(gridWith(0)), whole, stays,
+         left + "VMR03N18.bin is in its normal form and differs from it" + advice, false},
+        {"normal class file, same bytes", whole, whole, removed, "", false},
+        {"normal class file, kept file empty", whole, "<empty>", removed, "", false},
     };
     for (const auto& c : cases) {
         bmtest::Env env;
         bm::startProgram(env.p());
         writeTile(gridWith(0));
-        writeFile(kClass, c.classFile);
+        if (c.classFile == "<dir>") {
+            fs::remove(kClass);
+            fs::create_directory(kClass);
+        } else if (c.classFile == "<none>") {
+            fs::remove(kClass);
+        } else {
+            writeFile(kClass, c.classFile);
+        }
         if (c.kept == "<dir>") {
             fs::create_directory(kKept);
         } else if (c.kept == "<link>") {
             writeFile("elsewhere", whole);
             fs::create_symlink("elsewhere", kKept);
+        } else if (c.kept == "<pipe>") {
+            ASSERT_EQ(::mkfifo(kKept.c_str(), 0600), 0);
+        } else if (c.kept == "<empty>") {
+            writeFile(kKept, "");
         } else if (!c.kept.empty()) {
             writeFile(kKept, c.kept);
         }
-        const bool readError = c.classFile.size() == 65'536u && !c.restored;
         env.dialogs.answer(kRead);
-        if (readError) env.dialogs.answer(platform::kIdOk);
+        if (c.readError) env.dialogs.answer(platform::kIdOk);
         bm::READBIN(env.p());
 
-        ASSERT_EQ(env.dialogs.opened.size(), readError ? 2u : 1u) << c.what;
-        if (readError) {
+        ASSERT_EQ(env.dialogs.opened.size(), c.readError ? 2u : 1u) << c.what;
+        if (c.readError) {
             EXPECT_EQ(env.dialogs.opened[1].first, 107) << c.what;
         }
         const auto& debug = env.window.debugLines;
-        EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), c.restored ? 1 : 0) << c.what;
-        if (c.restored) {
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), " " + kRestored), c.outcome == restored ? 1 : 0) << c.what;
+        const auto about = std::count_if(debug.begin(), debug.end(), [](const std::string& line) {
+            return line.find("VMR03N18.bin.kept was not") != std::string::npos;
+        });
+        EXPECT_EQ(about, c.said.empty() ? 0 : 1) << c.what;
+        if (!c.said.empty()) {
+            EXPECT_EQ(std::count(debug.begin(), debug.end(), c.said), 1) << c.what;
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(kKept)), c.outcome == stays && !c.kept.empty()) << c.what;
+        if (c.outcome == restored) {
             EXPECT_TRUE(readFile(kClass) == whole) << c.what;
             EXPECT_EQ(env.p().grid.at(11, 11), 5) << c.what;
             EXPECT_EQ(env.p().grid.at(10, 10), 0) << c.what;   // from the kept file, not the raster
-            EXPECT_FALSE(fs::exists(kKept)) << c.what;
         } else {
-            EXPECT_TRUE(readFile(kClass) == c.classFile) << c.what;
-            EXPECT_EQ(fs::exists(fs::symlink_status(kKept)), !c.kept.empty()) << c.what;
-            if (!c.kept.empty() && c.kept[0] != '<') {
+            if (c.classFile[0] != '<') {
+                EXPECT_TRUE(readFile(kClass) == c.classFile) << c.what;
+            }
+            if (c.outcome == stays && !c.kept.empty() && c.kept[0] != '<') {
                 EXPECT_TRUE(readFile(kKept) == c.kept) << c.what;
             }
         }

@@ -1,0 +1,24 @@
+// Test support: a few system calls replaced for the tests of one test program (tests/tile), so a
+// test can make them fail or run something at the very moment they happen, as another instance,
+// a network file system or a slow disk would. Unset, they behave exactly as the real calls.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace bmtest::shims {
+
+// flock (taking a lock) fails with this error while it is not 0: a file system without locks
+// (ENOLCK, EOPNOTSUPP) or an NFS lock on a descriptor not open for writing (EBADF).
+void failLocksWith(int error);
+// fsync of the file named `path` fails with EIO while it is set ("" unsets it).
+void failSyncOf(const std::string& path);
+// Runs `action` right after a rename onto `to` succeeded (an empty action unsets it).
+void afterRenameOnto(const std::string& to, std::function<void()> action);
+
+// Unsets them all at the end of a test.
+struct Reset {
+    ~Reset();
+};
+
+}  // namespace bmtest::shims
