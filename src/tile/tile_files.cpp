@@ -30,16 +30,15 @@ constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
 constexpr int kControlImpliedDecimals = 7;
 
-// 2097152 as "2,097,152".
+std::string controlValue(float value) { return formatDecimal(static_cast<double>(value), 9, 4); }
+
+}  // namespace
+
 std::string withThousands(std::uint64_t value) {
     std::string digits = std::to_string(value);
     for (std::size_t k = digits.size(); k > 3; k -= 3) digits.insert(k - 3, ",");
     return digits;
 }
-
-std::string controlValue(float value) { return formatDecimal(static_cast<double>(value), 9, 4); }
-
-}  // namespace
 
 std::string classFileName(const std::string& tileName) { return tileName + ".bin"; }
 std::string layerFileName(const std::string& tileName) { return tileName + ".gro"; }

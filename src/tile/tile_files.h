@@ -16,6 +16,9 @@
 
 namespace bm {
 
+// 2097152 as "2,097,152": sizes and counts in the program's messages.
+std::string withThousands(std::uint64_t value);
+
 std::string classFileName(const std::string& tileName);
 std::string layerFileName(const std::string& tileName);
 std::string controlFileName(const std::string& tileName);

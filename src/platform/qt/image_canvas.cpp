@@ -100,6 +100,14 @@ bool ImageCanvas::loadBitmap(const std::string& path, int x, int y) {
     return true;
 }
 
+bool ImageCanvas::loadBitmapBytes(const std::string& bytes, int x, int y) {
+    QImage img;
+    if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP"))
+        return false;
+    blit(img.convertToFormat(QImage::Format_RGB32), x, y);
+    return true;
+}
+
 void ImageCanvas::blit(const QImage& source, int x, int y) {
     // Row copies, clipped: a painter per texture square made texture repaints slow.
     const int x0 = std::max(x, 0), x1 = std::min(x + source.width(), image_.width());
