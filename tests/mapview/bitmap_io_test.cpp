@@ -37,7 +37,7 @@ protected:
         env.dialogs.answer(platform::kIdOk, {}, {{1009, storeInHistory}});
         bm::IMP(env.p());
     }
-    std::vector<bm::EditRecord> editLog() { return bm::readEditLog("VMR03N18.frc"); }
+    std::vector<bm::EditRecord> editLog() { return bm::readEditLog("VMR03N18.frc").records; }
     std::vector<int> openedDialogs() {
         std::vector<int> ids;
         for (const auto& [id, values] : env.dialogs.opened) ids.push_back(id);
