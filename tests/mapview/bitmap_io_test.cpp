@@ -353,10 +353,15 @@ TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
 // Whole bitmaps of every form the loader reads import as before, bytes after the rows and all.
 TEST_F(DamagedBitmap, WholeBitmapsStillImport) {
     const std::string pixels = whole.substr(54);
+    std::string thirtyTwoBits;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) thirtyTwoBits += pixels.substr(i, 3) + '\0';   // no row padding at 276 x 3
     const std::string cases[] = {
         whole,
         whole + std::string(100, '\xff'),
         bitmapFile(le32(12) + le16(276) + le16(256) + le16(1) + le16(24), "", pixels),
+        bitmapFile(with32(infoHeader(276, 256, 24, 0), 0, 108) + std::string(68, '\0'), "", pixels),
+        bitmapFile(with32(infoHeader(276, 256, 24, 0), 0, 124) + std::string(84, '\0'), "", pixels),
+        bitmapFile(infoHeader(276, 256, 32, 3), le32(0xFF0000) + le32(0xFF00) + le32(0xFF), thirtyTwoBits),
         bitmapFile(infoHeader(276, 256, 8, 0), colourTable(8), std::string(276 * 256, 1)),
         bitmapFile(infoHeader(276, 256, 8, 1), colourTable(8), runLengthRows(1)),
         bitmapFile(infoHeader(276, 256, 4, 2), colourTable(4), runLengthRows(0x11)),
