@@ -17,6 +17,7 @@
 #include "tile/edit_log.h"
 #include "tile/file_menu.h"
 #include "tile/tile_dialog.h"
+#include "tile/tile_files.h"
 
 namespace bm {
 
@@ -227,7 +228,19 @@ void applyReplacementTable(Program& program) {
 void replayEditLog(Program& program) {
     const std::string path = editLogName(program.tileName);
     createIfMissing(path);
-    applyEditLog(program.grid, readEditLog(path));
+    const EditLogContents log = readEditLog(path);
+    applyEditLog(program.grid, log.records);
+    // Records the replay passes over are said: they would be lost without a word, and every later
+    // append lands behind them.
+    if (log.crOnlyLine)
+        program.debugText(path + ": line " + withThousands(*log.crOnlyLine) +
+                          " holds lines ended by CR alone; only its first record is replayed");
+    if (const auto& stop = log.stoppedAt) {
+        const std::string after = stop->linesAfter == 0 ? "it is not replayed"
+                                  : "it and the " + withThousands(stop->linesAfter) +
+                                        (stop->linesAfter == 1 ? " line" : " lines") + " after it are not replayed";
+        program.debugText(path + ": line " + withThousands(stop->line) + " cannot be read; " + after);
+    }
 }
 
 void NEWBIN(Program& program) {

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/save_file.h"
 #include "common/text_file.h"
+#include "mapview/bitmap_check.h"
 #include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
@@ -31,6 +32,14 @@ bool noTileName(Program& program, const char* command, const char* nothing) {
     if (!program.tileName.empty()) return false;
     program.debugText(std::string(command) + ": no tile has been read or created, " + nothing);
     return true;
+}
+
+// The whole file.
+std::string readMapBitmap(const std::string& name) {
+    // Opened once and judged on what was opened: a pipe of that name would stall the loader.
+    const auto file = openForReadingOnce(name, IfMissing::absent);
+    if (!file) throw fileError("The map bitmap could not be loaded", name);
+    return readAllBytes(*file, name);
 }
 
 }  // namespace
@@ -64,9 +73,11 @@ void IMP(Program& program) {
 
     platform::Canvas& canvas = program.window.canvas();
     const std::string name = mapBitmapName(program);
-    // Checked before the image loader sees the name: it would wait on a pipe, or read /dev/zero forever.
-    if (!openForReadingOnce(name, IfMissing::absent) || !canvas.loadBitmap(name, 0, 0))
-        throw fileError("The map bitmap could not be loaded", name);
+    // The loader draws the rows it finds and says nothing of the rest: a damaged file is refused
+    // before it draws, and it is given the very bytes that were checked.
+    const std::string bytes = readMapBitmap(name);
+    checkBitmapBytes(name, bytes);
+    if (!canvas.loadBitmapBytes(bytes, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
 
     // Every change is known and logged, all records or none, before the first square changes: a
     // log that cannot be written leaves the grid as it was.

@@ -33,8 +33,10 @@ public:
     // The rectangle (both corners included) as the bytes of a true-colour BMP file; empty when
     // it can't be encoded. The caller saves them, so a failure is reported like any file's.
     virtual std::string bitmapBytes(int x0, int y0, int x1, int y1) const = 0;
-    // Loads a bitmap file onto the canvas with its top left corner at (x, y).
-    virtual bool loadBitmap(const std::string& path, int x, int y) = 0;
+    // Draws the bytes of a BMP file onto the canvas with its top left corner at (x, y): what the
+    // caller read and checked is what is drawn, never a file opened again by name. False, with
+    // nothing drawn, when they don't decode.
+    virtual bool loadBitmapBytes(const std::string& bytes, int x, int y) = 0;
     // Colour of one pixel; 0 outside the canvas.
     virtual Rgb pixel(int x, int y) const = 0;
 

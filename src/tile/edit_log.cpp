@@ -127,20 +127,32 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
     tellCut();
 }
 
-std::vector<EditRecord> readEditLog(const std::string& path) {
-    std::vector<EditRecord> records;
+EditLogContents readEditLog(const std::string& path) {
+    EditLogContents log;
     auto file = openForReadingOnce(path, IfMissing::absent);
-    if (!file) return records;
+    if (!file) return log;
     FileStream in(std::move(*file));
-    while (auto line = readTextLine(in, kRecordWidth)) {
+    std::uint64_t number = 0;
+    // More than a record's columns, to see a CR that ends a record inside the line.
+    while (auto line = readTextLine(in)) {
+        ++number;
         // A last line without its end that is shorter than a record is what an interrupted
         // append left: never a record (the next append cuts it away).
         if (in.eof() && line->size() < kRecordWidth) break;
         auto record = parseEditRecord(*line);
-        if (!record) break;
-        records.push_back(*record);
+        if (!record) {
+            std::uint64_t after = 0;
+            while (readTextLine(in, kRecordWidth)) ++after;
+            log.stoppedAt = EditLogContents::Stop{number, after};
+            break;
+        }
+        log.records.push_back(*record);
+        // A CR followed by more of the line: records ended by CR alone, read as one line.
+        const auto cr = line->find('\r', kRecordWidth);
+        if (!log.crOnlyLine && cr != std::string::npos && line->find_first_not_of('\r', cr) != std::string::npos)
+            log.crOnlyLine = number;
     }
-    return records;
+    return log;
 }
 
 void applyEditLog(ClassGrid& grid, const std::vector<EditRecord>& records) {

@@ -48,12 +48,27 @@ void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, s
 void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
                        std::chrono::milliseconds lockWait = kEditLogLockWait);
 
+// What a replay reads of an edit log. Lines are counted as readTextLine counts them, from 1.
+struct EditLogContents {
+    // The records in file order, up to the first line that does not read.
+    std::vector<EditRecord> records;
+    // That line, and how many lines follow it: none of them is replayed.
+    struct Stop {
+        std::uint64_t line = 0;
+        std::uint64_t linesAfter = 0;
+        bool operator==(const Stop&) const = default;
+    };
+    std::optional<Stop> stoppedAt;
+    // The first line that holds more lines ended by CR alone: only its first 12 columns are a record.
+    std::optional<std::uint64_t> crOnlyLine;
+};
+
 // The records of an edit log, in file order, up to the first line that does not read (the lines
 // before it stay valid, the rest is ignored). A last line shorter than a record and without its
-// end is the rest of an interrupted append, not a record. A missing file has no records. Records
-// whose square lies outside the grid are returned too: applying them skips them. Throws bm::Error
-// naming the file when the name is not a regular file.
-std::vector<EditRecord> readEditLog(const std::string& path);
+// end is the rest of an interrupted append, not a record and not a line that stops the reading. A
+// missing file has no records. Records whose square lies outside the grid are returned too:
+// applying them skips them. Throws bm::Error naming the file when the name is not a regular file.
+EditLogContents readEditLog(const std::string& path);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose
 // column or row lies outside 1..256 changes nothing.

@@ -500,6 +500,34 @@ TEST(EditLogReplay, ReplaysAfterTheReplacementUpToTheFirstBadLine) {
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), log);
 }
 
+// A replay that passes over records says where, once, in the Debug window; it replays what it
+// always did and leaves the log as it was.
+TEST(EditLogReplay, SaysWhichLineStoppedItAndHowManyLinesAreNotReplayed) {
+    const std::string nul12(12, '\0');
+    struct Case { std::string log; int class11; std::vector<std::string> said; };
+    const Case cases[] = {
+        {"  11   1   5\r\n" + nul12 + "\r\n  11   1   6\r\n", 5,
+         {" VMR03N18.frc: line 2 cannot be read; it and the 1 line after it are not replayed"}},
+        {"\t  11   1   5\r\n\t  11   1   6\r\n\t  11   1   7\r\n", 2,
+         {" VMR03N18.frc: line 1 cannot be read; it and the 2 lines after it are not replayed"}},
+        {"  11   1   5\r\n  11   1****\r\n", 5, {" VMR03N18.frc: line 2 cannot be read; it is not replayed"}},
+        {"  11   1   5\r  11   1   6\r  11   1   7\r", 5,
+         {" VMR03N18.frc: line 1 holds lines ended by CR alone; only its first record is replayed"}},
+        {"  11   1   5\r\n  11   1   6\r\n  11   1  7", 6, {}},   // the rest of an interrupted append
+    };
+    for (const Case& c : cases) {
+        NewFileEnv env;
+        bmtest::writeFile("VMR03N18.frc", c.log);
+        env.createFilledWith(2, {kReadForce});
+        EXPECT_EQ(env.p().grid.at(11, 1), c.class11) << c.log;
+        std::vector<std::string> said;
+        for (const auto& line : env.window.debugLines)
+            if (line.find(".frc") != std::string::npos) said.push_back(line);
+        EXPECT_EQ(said, c.said) << c.log;
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), c.log);
+    }
+}
+
 TEST(EditLogReplay, OnlyWithReadForceAndAMissingLogIsCreatedEmpty) {
     NewFileEnv env;
     env.createFilledWith(2);

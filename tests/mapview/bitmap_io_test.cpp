@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,7 @@ protected:
         env.dialogs.answer(platform::kIdOk, {}, {{1009, storeInHistory}});
         bm::IMP(env.p());
     }
-    std::vector<bm::EditRecord> editLog() { return bm::readEditLog("VMR03N18.frc"); }
+    std::vector<bm::EditRecord> editLog() { return bm::readEditLog("VMR03N18.frc").records; }
     std::vector<int> openedDialogs() {
         std::vector<int> ids;
         for (const auto& [id, values] : env.dialogs.opened) ids.push_back(id);
@@ -242,6 +243,137 @@ TEST_F(BitmapIo, AFailedExportGivesTheReason) {
     });
     if (code == bmtest::kNoSmallDisk) GTEST_SKIP() << "no small disk on this machine";
     EXPECT_EQ(code, 0);
+}
+
+// ---- Damaged map bitmaps --------------------------------------------------------------------
+
+std::string le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string le32(std::int64_t v) { return le16(static_cast<int>(v & 0xFFFF)) + le16(static_cast<int>((v >> 16) & 0xFFFF)); }
+std::string with16(std::string bytes, std::size_t at, int v) { return bytes.replace(at, 2, le16(v)); }
+std::string with32(std::string bytes, std::size_t at, std::int64_t v) { return bytes.replace(at, 4, le32(v)); }
+
+// A bitmap file around an info header, a colour table and the pixel rows, the pixels right after
+// the table.
+std::string bitmapFile(const std::string& info, const std::string& colours, const std::string& pixels) {
+    const auto offset = static_cast<std::int64_t>(14 + info.size() + colours.size());
+    return "BM" + le32(offset + static_cast<std::int64_t>(pixels.size())) + le32(0) + le32(offset) + info + colours + pixels;
+}
+std::string infoHeader(std::int32_t width, std::int32_t height, int bits, int compression, int colours = 0) {
+    return le32(40) + le32(width) + le32(height) + le16(1) + le16(bits) + le32(compression) + le32(0) + le32(2835) +
+           le32(2835) + le32(colours) + le32(0);
+}
+
+const platform::Rgb kClass28 = bm::kColourTable[28];
+// Colour tables of 2^bits entries, each class 28's colour.
+std::string colourTable(int bits) {
+    std::string table;
+    for (int i = 0; i < (1 << bits); ++i) table += {char(kClass28 & 0xFF), char((kClass28 >> 8) & 0xFF), char(kClass28 >> 16), 0};
+    return table;
+}
+// 276 x 256 pixels, each row two runs of colour 1 (255 + 21 pixels) and its end; then the end mark.
+std::string runLengthRows(char colour) {
+    std::string rows;
+    for (int row = 0; row < 256; ++row) rows += std::string{'\xff', colour, 21, colour, 0, 0};
+    return rows + std::string{0, 1};
+}
+
+class DamagedBitmap : public BitmapIo {
+protected:
+    void SetUp() override {
+        BitmapIo::SetUp();
+        env.p().grid.cells.fill(28);
+        env.p().repaint();
+        bm::EXP(env.p());
+        whole = bmtest::readFile("VMR03N18.BMP");
+        env.p().grid.cells.fill(5);
+        env.p().repaint();
+        repaints = 0;
+    }
+    // The message of the import of `bytes`, "" when it imports.
+    std::string importOf(const std::string& bytes) {
+        bmtest::writeFile("VMR03N18.BMP", bytes);
+        return bmtest::errorOf([&] { import(true); });
+    }
+    std::string whole;   // 276 x 256, 24 bits, class 28 everywhere
+};
+
+// Whatever the file's headers promise and the file does not hold is refused before any pixel is
+// drawn: no square changes, nothing is logged, and the Error names the file and what is wrong.
+TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
+    ASSERT_EQ(whole.size(), 212'022u);
+    const std::string rle8 = bitmapFile(infoHeader(276, 256, 8, 1), colourTable(8), runLengthRows(1));
+    struct Case { std::string bytes; std::string error; };
+    const Case cases[] = {
+        {whole.substr(0, whole.size() / 2), "cut short, 106,011 of 212,022 bytes"},
+        {whole.substr(0, whole.size() - 1), "cut short, 212,021 of 212,022 bytes"},
+        {whole.substr(0, 54 + 828), "cut short, 882 of 212,022 bytes"},
+        {whole.substr(0, 60), "cut short, 60 of 212,022 bytes"},
+        {whole.substr(0, 54), "cut short, 54 of 212,022 bytes"},   // its headers alone
+        {whole.substr(0, 30), "cut short in its headers, 30 of 54 bytes"},
+        {whole.substr(0, 10), "cut short in its headers, 10 of at least 26 bytes"},
+        {"", "empty, not a bitmap"},
+        {with32(whole, 22, 300), "cut short, 212,022 of 248,454 bytes"},   // 300 rows promised, 256 held
+        {with32(whole, 22, -300), "cut short, 212,022 of 248,454 bytes"},
+        {with32(whole, 10, 20), "pixel offset 20 inside its headers of 54 bytes"},
+        {with32(whole, 10, 154), "cut short, 212,022 of 212,122 bytes"},
+        {with32(whole, 10, 300'000), "pixel offset 300,000 beyond the end of its 212,022 bytes"},
+        {"MB" + whole.substr(2), "not a bitmap"},
+        {"GIF89a" + std::string(100, '\0'), "not a bitmap"},
+        {with32(whole, 14, 52), "an info header of 52 bytes, which cannot be read"},
+        {with16(whole, 28, 12), "12 bits per pixel, which cannot be read"},
+        {with16(whole, 26, 2), "2 colour planes, which cannot be read"},
+        {with32(whole, 30, 4), "JPEG compression at 24 bits per pixel, which cannot be read"},
+        {with32(whole, 30, 1), "RLE8 compression at 24 bits per pixel, which cannot be read"},
+        {with32(whole, 18, 0), "an impossible size of 0 x 256 pixels"},
+        {with32(whole, 18, -276), "an impossible size of -276 x 256 pixels"},
+        {with32(whole, 22, 0), "an impossible size of 276 x 0 pixels"},
+        {with32(whole, 22, INT32_MIN), "an impossible size of 276 x -2147483648 pixels"},
+        {with32(with32(whole, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF), "too large to load, 2,147,483,647 x 2,147,483,647 pixels"},
+        {bitmapFile(infoHeader(276, 256, 8, 0, 300), colourTable(8) + std::string(176, '\0'), std::string(276 * 256, 1)),
+         "a colour table of 300 colours, which cannot be read"},
+        {rle8.substr(0, rle8.size() / 2), "cut short, its run-length rows unfinished at 1,308 bytes"},
+        {rle8.substr(0, rle8.size() - 4), "cut short, its run-length rows unfinished at 2,612 bytes"},   // no last row end
+    };
+    auto& p = env.p();
+    const bm::ClassGrid before = p.grid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        p.grid = before;
+        bm::DRAW(p);
+        fs::remove("VMR03N18.frc");
+        EXPECT_EQ(importOf(c.bytes), "VMR03N18.BMP: " + c.error);
+        EXPECT_TRUE(p.grid.cells == before.cells);
+        EXPECT_EQ(env.window.imageCanvas.pixel(0, 255), bm::kColourTable[5]);   // nothing drawn, bottom row first
+        EXPECT_FALSE(fs::exists("VMR03N18.frc"));
+    }
+    EXPECT_EQ(repaints, 0);
+    EXPECT_TRUE(env.window.debugLines.empty());
+}
+
+// Whole bitmaps of every form the loader reads import as before, bytes after the rows and all.
+TEST_F(DamagedBitmap, WholeBitmapsStillImport) {
+    const std::string pixels = whole.substr(54);
+    std::string thirtyTwoBits;
+    for (std::size_t i = 0; i < pixels.size(); i += 3) thirtyTwoBits += pixels.substr(i, 3) + '\0';   // no row padding at 276 x 3
+    const std::string cases[] = {
+        whole,
+        whole + std::string(100, '\xff'),
+        bitmapFile(le32(12) + le16(276) + le16(256) + le16(1) + le16(24), "", pixels),
+        bitmapFile(with32(infoHeader(276, 256, 24, 0), 0, 108) + std::string(68, '\0'), "", pixels),
+        bitmapFile(with32(infoHeader(276, 256, 24, 0), 0, 124) + std::string(84, '\0'), "", pixels),
+        bitmapFile(infoHeader(276, 256, 32, 3), le32(0xFF0000) + le32(0xFF00) + le32(0xFF), thirtyTwoBits),
+        bitmapFile(infoHeader(276, 256, 8, 0), colourTable(8), std::string(276 * 256, 1)),
+        bitmapFile(infoHeader(276, 256, 8, 1), colourTable(8), runLengthRows(1)),
+        bitmapFile(infoHeader(276, 256, 4, 2), colourTable(4), runLengthRows(0x11)),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        fs::remove("VMR03N18.frc");
+        env.p().grid.cells.fill(5);
+        EXPECT_EQ(importOf(bytes), "");
+        EXPECT_TRUE(std::all_of(env.p().grid.cells.begin(), env.p().grid.cells.end(), [](auto c) { return c == 28; }));
+        EXPECT_EQ(editLog().size(), 65'536u);
+    }
 }
 
 TEST_F(BitmapIo, WithoutTileNameNothingIsWrittenOrRead) {

@@ -22,7 +22,7 @@ struct EditEnv : Env {
         }
         p().draw = [this] { ++repaints; };
     }
-    std::vector<bm::EditRecord> log() const { return bm::readEditLog(p().tileName + ".frc"); }
+    std::vector<bm::EditRecord> log() const { return bm::readEditLog(p().tileName + ".frc").records; }
     bm::Program& p() const { return *program; }
 
     // Queues the class pick dialog's answer: OK on the catalogue line of `cls` (-1: no line chosen).

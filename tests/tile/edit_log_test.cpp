@@ -63,7 +63,7 @@ TEST(EditLog, AppendsCrLfRecordsAndReplaysThemExactly) {
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"),
               "   1   1   9\r\n   5  17 101\r\n   2   3 300\r\n   2   3  -1\r\n 256 256   0\r\n");
 
-    auto records = bm::readEditLog("VMR03N18.frc");
+    auto records = bm::readEditLog("VMR03N18.frc").records;
     ASSERT_EQ(records.size(), 5u);
     bm::ClassGrid grid;
     grid.set(256, 256, 77);
@@ -84,7 +84,7 @@ TEST(EditLog, ReaderStopsAtTheFirstBadLineAndSkipsSquaresOutsideTheGrid) {
                       "   2   2  -1\n"       // LF alone ends a line too
                       "   4   4****\r\n"
                       "   9   9   9\r\n");
-    auto records = bm::readEditLog("log.frc");
+    auto records = bm::readEditLog("log.frc").records;
     EXPECT_EQ(records.size(), 5u);
     bm::ClassGrid grid;
     bm::applyEditLog(grid, records);
@@ -95,7 +95,36 @@ TEST(EditLog, ReaderStopsAtTheFirstBadLineAndSkipsSquaresOutsideTheGrid) {
     for (auto c : grid.cells) changed += c != 0;
     EXPECT_EQ(changed, 2);
 
-    EXPECT_TRUE(bm::readEditLog("missing.frc").empty());
+    EXPECT_TRUE(bm::readEditLog("missing.frc").records.empty());
+}
+
+// Where the reading stops, and what it passes over, counted in lines as the line reader counts
+// them: the replay says so, or the records after such a line would be lost without a word.
+TEST(EditLog, ReaderTellsTheLineItStoppedAtAndHowManyFollow) {
+    using Stop = bm::EditLogContents::Stop;
+    const std::string nul12(12, '\0');
+    struct Case { std::string log; std::size_t records; std::optional<Stop> stop; std::optional<std::uint64_t> crOnly; };
+    const Case cases[] = {
+        {"   1   1   5\r\n" + nul12 + "\r\n   2   2   5\r\n", 1, Stop{2, 1}, {}},
+        {"   1   1   5\r\n" + nul12, 1, Stop{2, 0}, {}},   // a whole record's width: not the rest of an append
+        {"\t   1   1   5\r\n\t   2   2   5\r\n\t   3   3   5\r\n", 0, Stop{1, 2}, {}},
+        {"   1   1   5\r\n   2   2****\r\n   3   3   5\r\n   4   4   5\r\n", 1, Stop{2, 2}, {}},
+        {"   1   1   5\r\n   2   2****\r\n 220 137", 1, Stop{2, 1}, {}},
+        // Ended by CR alone the whole log is one line: its first record is read, the rest of it is not.
+        {"   1   1   5\r   2   2   5\r   3   3   5\r", 1, {}, 1},
+        {"   1   1   5\r\n   2   2   5\r   3   3   5\r\n   4   4   5\r\n", 3, {}, 2},
+        {"   1   1   5\r\n\0\0\0\0", 1, {}, {}},       // the rest of an interrupted append
+        {"   1   1   5\r\n 220 137", 1, {}, {}},
+        {"   5  17 101\r\r\n   6   6   6\r\n", 2, {}, {}},   // a CR before the line end is no line end
+        {"   5  17 101 by hand\r\n", 1, {}, {}},
+    };
+    for (const Case& c : cases) {
+        LogEnv env(c.log);
+        const auto log = bm::readEditLog("VMR03N18.frc");
+        EXPECT_EQ(log.records.size(), c.records) << c.log;
+        EXPECT_EQ(log.stoppedAt, c.stop) << c.log;
+        EXPECT_EQ(log.crOnlyLine, c.crOnly) << c.log;
+    }
 }
 
 TEST(EditLog, WithoutATileNameWritesNothingAndSaysSoOnce) {
@@ -140,7 +169,7 @@ TEST(EditLog, AnUnfinishedLastLineIsNeverReplayedAndCutByTheNextAppend) {
     for (const auto& c : cases) {
         LogEnv env(c.log);
         auto& p = env.p();
-        const auto records = bm::readEditLog("VMR03N18.frc");
+        const auto records = bm::readEditLog("VMR03N18.frc").records;
         EXPECT_EQ(records.size(), c.recordsRead) << c.log;
         for (const auto& r : records) EXPECT_EQ(r.cls, r.column == 1 ? 9 : 101) << c.log;
 
@@ -168,7 +197,7 @@ TEST(EditLog, ARecordCutByACrashIsNotReplayedAndCutAwayNext) {
     });
     EXPECT_EQ(code, -1);   // killed by SIGXFSZ mid-append
     ASSERT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137");
-    EXPECT_EQ(bm::readEditLog("VMR03N18.frc"), (std::vector<EditRecord>{{1, 1, 9}, {2, 3, 44}}));
+    EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}, {2, 3, 44}}));
 
     bm::appendEditRecord(p, 220, 137, 5);
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137   5\r\n");
@@ -248,7 +277,7 @@ TEST(EditLog, AppendsOfSeveralProcessesNeitherLoseNorInterleaveRecords) {
     }
     EXPECT_EQ(wait(failing), 0);
 
-    const auto records = bm::readEditLog("VMR03N18.frc");
+    const auto records = bm::readEditLog("VMR03N18.frc").records;
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.front(), (EditRecord{1, 1, 9}));
     int nextRow[3] = {0, 1, 1};
@@ -277,7 +306,7 @@ TEST(EditLog, AnAppendWhoseSyncFailsLeavesNothing) {
     EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}}); }),
               "Cannot write file: VMR03N18.frc (Input/output error)");
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
-    EXPECT_EQ(bm::readEditLog("VMR03N18.frc"), (std::vector<EditRecord>{{1, 1, 9}}));
+    EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}}));
 }
 
 // An append waits only a few seconds for another process's lock, then fails naming the file,

@@ -64,7 +64,7 @@ TEST(HostileTileInput, EditLogKeepsOnlyRecordsInsideTheGridAndStopsAtAnUnreadabl
                             "\t\t\t\r\n"
                             "   2   2   9\r\n";
     bmtest::writeFile("x.frc", log + std::string(100000, '7'));
-    const auto records = bm::readEditLog("x.frc");
+    const auto records = bm::readEditLog("x.frc").records;
     ASSERT_EQ(records.size(), 4u);
     bm::ClassGrid grid{};
     bm::applyEditLog(grid, records);

@@ -95,10 +95,10 @@ std::string ImageCanvas::bitmapBytes(int x0, int y0, int x1, int y1) const {
     return bytes.toStdString();
 }
 
-bool ImageCanvas::loadBitmap(const std::string& path, int x, int y) {
-    if (path.empty()) return false;
+bool ImageCanvas::loadBitmapBytes(const std::string& bytes, int x, int y) {
     QImage img;
-    if (!img.load(QString::fromStdString(path))) return false;
+    if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP"))
+        return false;
     blit(img.convertToFormat(QImage::Format_RGB32), x, y);
     return true;
 }

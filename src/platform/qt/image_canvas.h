@@ -26,7 +26,7 @@ public:
     void storeBitmap(const std::string& name, const std::string& bytes) override;
     bool drawBitmap(const std::string& name, int x, int y) override;
     std::string bitmapBytes(int x0, int y0, int x1, int y1) const override;
-    bool loadBitmap(const std::string& path, int x, int y) override;
+    bool loadBitmapBytes(const std::string& bytes, int x, int y) override;
     Rgb pixel(int x, int y) const override;
     void present() override;
 
