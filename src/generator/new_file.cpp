@@ -17,7 +17,6 @@
 #include "tile/edit_log.h"
 #include "tile/file_menu.h"
 #include "tile/tile_dialog.h"
-#include "tile/tile_files.h"
 
 namespace bm {
 
