@@ -76,6 +76,13 @@ void writeTool(const std::string& name, const std::string& body) {
     fs::permissions(name, fs::perms::owner_all);
 }
 
+// The tile as a Write & Resample of gridWith(5) killed while resample ran leaves it.
+void leftInRasterForm() {
+    writeTile(gridWith(0));
+    writeFile(kClass, rasterOf5());
+    writeFile(kKept, classFileOf(gridWith(5)));
+}
+
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Reads the tile, makes square 11,11 class 5 by hand, and runs Write & Resample without a band.
@@ -229,9 +236,7 @@ TEST(KeptClassFile, ARestoreRemovesOnlyTheKeptFileItRestoredFrom) {
     bmtest::shims::Reset reset;
     bmtest::Env env;
     bm::startProgram(env.p());
-    writeTile(gridWith(0));
-    writeFile(kClass, rasterOf5());
-    writeFile(kKept, classFileOf(gridWith(5)));
+    leftInRasterForm();
     const std::string another = classFileOf(gridWith(9));
     bmtest::shims::afterRenameOnto(kClass, [&] {
         writeFile("another.kept", another);
@@ -251,9 +256,7 @@ TEST(KeptClassFile, AReadWhileAnotherInstanceRestoresSaysWhatIsHappening) {
         bmtest::shims::Reset reset;
         bmtest::Env env;
         bm::startProgram(env.p());
-        writeTile(gridWith(0));
-        writeFile(kClass, rasterOf5());
-        writeFile(kKept, classFileOf(gridWith(5)));
+        leftInRasterForm();
         std::unique_ptr<bmtest::ScriptRun> second;
         bmtest::shims::afterRenameOnto(kClass, [&] {
             second = std::make_unique<bmtest::ScriptRun>(env.dir.path(), "answer 1\nmenu 1 2\n");
@@ -472,9 +475,7 @@ TEST(KeptClassFile, AFullDiskLosesNothing) {
     code = bmtest::runOnSmallDisk(4 << 20, [&] {
         bm::Program next(env.window, env.dialogs, env.system);
         bm::startProgram(next);
-        writeTile(gridWith(0));
-        writeFile(kClass, rasterOf5());
-        writeFile(kKept, classFileOf(gridWith(5)));
+        leftInRasterForm();
         writeFile("filler", std::string(8 << 20, 'x'));   // fills the disk
         env.dialogs.answer(kRead);
         const std::string error = errorOf([&] { bm::READBIN(next); });
