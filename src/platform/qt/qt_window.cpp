@@ -180,7 +180,7 @@ private:
     // minimised it.
     bool ownSize() const {
         if (maximised(*window_) || window_->isMinimized()) return false;
-        return std::find(given_.begin(), given_.end(), window_->size()) != given_.end();
+        return std::any_of(given_.begin(), given_.end(), [this](QSize given) { return hasSize(*window_, given); });
     }
     void give(QSize size) {
         given_.push_back(size);
@@ -203,12 +203,11 @@ private:
     }
     void place() {
         if (!frame().isNull()) frame_ = frame();
-        const QScreen* screen = window_->screen();
-        if (!screen) {
+        const QRect available = roomOnScreen(*window_);
+        if (!available.isValid()) {
             window_->resize(requested_);
             return;
         }
-        const QRect available = screen->availableGeometry();
         const QSize size = requested_.boundedTo(available.size() - frame_);
         const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
         if (available.contains(frameRect)) {
@@ -312,8 +311,8 @@ void QtWindow::setMainWindowSize(int width, int height) {
     // Placed before it is first shown, so that the window manager puts the frame, not the
     // content, at the top left corner. A maximised window stays as it is (moving it would end
     // that state).
-    const QScreen* screen = main_->screen();
-    if (screen && !maximised(*main_)) main_->move(screen->availableGeometry().topLeft());
+    const QRect room = roomOnScreen(*main_);
+    if (room.isValid() && !maximised(*main_)) main_->move(room.topLeft());
     fitToContent();
     if (!main_->isVisible()) main_->show();
 }
