@@ -198,17 +198,24 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     }
     setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
 
-    // The first control that takes the focus gets it (in a radio group, the checked button); an
-    // edit box there has its text selected, so that typing replaces a preset such as "  0"
-    // instead of running into it.
-    for (const auto& [c, w] : placed) {
-        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || displayOnly_.count(c->id)) continue;
-        QWidget* first = w;
-        if (auto* r = qobject_cast<QRadioButton*>(w); r && r->group() && r->group()->checkedButton())
+    // The control the program asks for has the focus, else the first control that takes it (in
+    // a radio group, the checked button); an edit box there has its text selected, so that typing
+    // replaces a preset such as "  0" instead of running into it.
+    const auto takesFocus = [this](const auto& control) {
+        const auto& [c, w] = control;
+        return w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !displayOnly_.count(c->id);
+    };
+    auto start = std::find_if(placed.begin(), placed.end(), [&](const auto& control) {
+        const auto found = values.find(control.first->id);
+        return found != values.end() && found->second.focused && takesFocus(control);
+    });
+    if (start == placed.end()) start = std::find_if(placed.begin(), placed.end(), takesFocus);
+    if (start != placed.end()) {
+        QWidget* first = start->second;
+        if (auto* r = qobject_cast<QRadioButton*>(first); r && r->group() && r->group()->checkedButton())
             first = r->group()->checkedButton();
         first->setFocus(Qt::TabFocusReason);
         if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
-        break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +54,10 @@ void waitUntilSettled(QWidget& window) {
     });
 }
 
+bool waitUntilActive(QWidget& window) {
+    return waitUntil([&] { return window.isActiveWindow(); }, 2000);
+}
+
 bool windowManagerRuns(QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
 namespace {
@@ -79,7 +84,11 @@ DialogDriver::DialogDriver() {
 }
 
 void DialogDriver::answer(int templateId, int button, Prepare prepare) {
-    answers_.push_back({templateId, button, std::move(prepare)});
+    answers_.push_back({templateId, button, std::move(prepare), {}});
+}
+
+void DialogDriver::answerByKeys(int templateId, std::vector<int> keys, Prepare prepare) {
+    answers_.push_back({templateId, 0, std::move(prepare), std::move(keys)});
 }
 
 void DialogDriver::poll() {
@@ -100,6 +109,16 @@ void DialogDriver::poll() {
     Answer a = std::move(answers_.front());
     answers_.pop_front();
     if (a.prepare) a.prepare(*dialog);
+    if (!a.keys.empty()) {
+        waitUntilActive(*dialog);
+        for (int key : a.keys) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog->focusWidget();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier), release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QApplication::sendEvent(focus, &release);
+        }
+        return;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(dialog->control(a.button)))
         button->click();
     else

@@ -32,6 +32,9 @@ void serve(int milliseconds);
 // manager frames, places and may resize a window some time after it is shown).
 void waitUntilSettled(QWidget& window);
 
+// Serves events until `window` is the active window (it has the keyboard); gives whether it is.
+bool waitUntilActive(QWidget& window);
+
 // True when a window manager frames the windows.
 bool windowManagerRuns(QWidget& window);
 
@@ -51,6 +54,9 @@ public:
     DialogDriver();
     // The next dialog must be `templateId`; `prepare` runs on it, then `button` is pressed.
     void answer(int templateId, int button, Prepare prepare = {});
+    // The same, but the dialog is answered from the keyboard: once it is the active window,
+    // `keys` go one after another to the widget that has the focus (the last should close it).
+    void answerByKeys(int templateId, std::vector<int> keys, Prepare prepare = {});
     bool finished() const { return answers_.empty(); }
     // Dialogs that opened with no answer (or another one) waiting; they were closed with Escape.
     const std::vector<int>& unexpected() const { return unexpected_; }
@@ -62,6 +68,7 @@ private:
         int templateId;
         int button;
         Prepare prepare;
+        std::vector<int> keys;   // typed instead of pressing `button`
     };
     std::deque<Answer> answers_;
     std::vector<int> unexpected_;
