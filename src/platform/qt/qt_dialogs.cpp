@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFocusEvent>
 #include <QFrame>
@@ -61,6 +62,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     : QDialog(parent), template_(dialog) {
     setObjectName(QString("dialog%1").arg(dialog.id));
     setWindowTitle(qs(dialog.title));
+    // A title bar with no buttons: no close box where the window manager honours the hint.
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
     // widened below where a label would not fit this font.
@@ -278,6 +280,16 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
             radio->group()->checkedButton()->setFocus(reason);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+    // A dialog without a close box is answered by its buttons (or Escape) only: a close box that
+    // the window manager draws all the same must not pass for one of them.
+    if (!template_.closeBox && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 ControlValues TemplateDialog::values() const {

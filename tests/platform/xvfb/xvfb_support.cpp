@@ -70,9 +70,15 @@ bool askWindowManager(QWidget& window, const QStringList& arguments) {
     return QProcess::execute("wmctrl", QStringList{"-i", "-r", windowId(window)} + arguments) == 0;
 }
 
-QString windowManagerState(QWidget& window) {
+bool askWindowManagerToClose(QWidget& window) {
+    return QProcess::execute("wmctrl", {"-i", "-c", windowId(window)}) == 0;
+}
+
+QString windowManagerState(QWidget& window) { return windowProperty(window, "_NET_WM_STATE"); }
+
+QString windowProperty(QWidget& window, const QString& name) {
     QProcess xprop;
-    xprop.start("xprop", {"-id", windowId(window), "_NET_WM_STATE"});
+    xprop.start("xprop", {"-id", windowId(window), name});
     xprop.waitForFinished(5000);
     return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
 }
@@ -84,11 +90,11 @@ DialogDriver::DialogDriver() {
 }
 
 void DialogDriver::answer(int templateId, int button, Prepare prepare) {
-    answers_.push_back({templateId, button, std::move(prepare), {}});
+    answers_.push_back({templateId, button, std::move(prepare), false, {}});
 }
 
 void DialogDriver::answerByKeys(int templateId, std::vector<int> keys, Prepare prepare) {
-    answers_.push_back({templateId, 0, std::move(prepare), std::move(keys)});
+    answers_.push_back({templateId, 0, std::move(prepare), true, std::move(keys)});
 }
 
 void DialogDriver::poll() {
@@ -109,7 +115,7 @@ void DialogDriver::poll() {
     Answer a = std::move(answers_.front());
     answers_.pop_front();
     if (a.prepare) a.prepare(*dialog);
-    if (!a.keys.empty()) {
+    if (a.byKeys) {
         waitUntilActive(*dialog);
         for (int key : a.keys) {
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog->focusWidget();

@@ -42,8 +42,12 @@ bool windowManagerRuns(QWidget& window);
 // user's dragging do: {"-b", "add,maximized_vert,maximized_horz"} maximises, {"-e", "0,X,Y,W,H"}
 // moves and sizes (-1 keeps a value). False when wmctrl could not be run.
 bool askWindowManager(QWidget& window, const QStringList& arguments);
+// Asks the window manager to close the window, as its close box does (wmctrl -c).
+bool askWindowManagerToClose(QWidget& window);
 // The window's _NET_WM_STATE as the window manager set it (xprop's line).
 QString windowManagerState(QWidget& window);
+// A property of the window as xprop shows it ("_MOTIF_WM_HINTS", ...).
+QString windowProperty(QWidget& window, const QString& name);
 
 // Answers the program's modal dialogs in order as they open.
 class DialogDriver : public QObject {
@@ -55,7 +59,8 @@ public:
     // The next dialog must be `templateId`; `prepare` runs on it, then `button` is pressed.
     void answer(int templateId, int button, Prepare prepare = {});
     // The same, but the dialog is answered from the keyboard: once it is the active window,
-    // `keys` go one after another to the widget that has the focus (the last should close it).
+    // `keys` go one after another to the widget that has the focus. The last should close it;
+    // with no keys, `prepare` does.
     void answerByKeys(int templateId, std::vector<int> keys, Prepare prepare = {});
     bool finished() const { return answers_.empty(); }
     // Dialogs that opened with no answer (or another one) waiting; they were closed with Escape.
@@ -68,7 +73,8 @@ private:
         int templateId;
         int button;
         Prepare prepare;
-        std::vector<int> keys;   // typed instead of pressing `button`
+        bool byKeys;             // `keys` are typed instead of pressing `button`
+        std::vector<int> keys;
     };
     std::deque<Answer> answers_;
     std::vector<int> unexpected_;

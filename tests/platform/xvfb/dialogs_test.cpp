@@ -1,11 +1,11 @@
-// The tile dialogs from the keyboard on the real window (tests/platform/xvfb/with_window_manager.sh):
-// Enter presses the button that has the focus, so the focus must never start on "STOP" or
-// "Cancel" by itself, and after a step it stays on that step.
+// The program's dialogs on the real window (tests/platform/xvfb/with_window_manager.sh): the tile
+// dialogs from the keyboard, and the window manager's close box.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -34,6 +34,20 @@ struct Showing {
 };
 
 std::ostream& operator<<(std::ostream& out, const Showing& s) { return out << s.tile << " focus " << s.focus; }
+
+// Whether the window's _MOTIF_WM_HINTS let the window manager offer to close it: hints that name
+// the functions (flag 1) allow closing when they list it (0x20), or all (1) but it.
+bool closeAllowedByHints(QWidget& window) {
+    const QString property = xvfbtest::windowProperty(window, "_MOTIF_WM_HINTS");
+    const int equals = property.indexOf('=');
+    if (equals < 0) return true;
+    const QStringList fields = property.mid(equals + 1).split(',');
+    if (fields.size() < 2) return true;
+    bool ok = false;
+    const unsigned flags = fields[0].trimmed().toUInt(&ok, 16), functions = fields[1].trimmed().toUInt(&ok, 16);
+    if (!(flags & 1u)) return true;
+    return (functions & 1u) ? !(functions & 0x20u) : (functions & 0x20u) != 0;
+}
 
 int focusedControl(platform::TemplateDialog& d) {
     xvfbtest::waitUntilActive(d);
@@ -100,4 +114,48 @@ TEST(TileDialogs, EnterStepsOnAndNeverEndsTheProgramByItself) {
         EXPECT_TRUE(main.isVisible()) << "the program ended";
         EXPECT_FALSE(running.program->frame.hasTile());
     }
+}
+
+// A dialog whose template has no close box (the coast integrity dialog of Write & Resample) asks
+// the window manager for none. A close request, from a close box the window manager draws all the
+// same (openbox does), leaves it open; Escape still gives 2 and the command goes on. A dialog with
+// a close box (the preferences) allows closing and closes on the request.
+TEST(Dialogs, NoCloseBoxWhereTheTemplateHasNone) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    if (!xvfbtest::windowManagerRuns(main)) GTEST_SKIP() << "no window manager";
+    xvfbtest::DialogDriver driver;
+    ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
+
+    struct Seen {
+        QString hints;
+        bool closeAllowed;
+        bool openAfterTheRequest;
+    };
+    std::vector<Seen> seen;
+    const auto askToClose = [&](platform::TemplateDialog& d) {
+        xvfbtest::waitUntilSettled(d);
+        const bool allowed = closeAllowedByHints(d);
+        EXPECT_TRUE(xvfbtest::askWindowManagerToClose(d));
+        // A dialog that closes does so at once; one that stays open is given the same time.
+        xvfbtest::waitUntil([&] { return !d.isVisible(); }, 500);
+        seen.push_back({xvfbtest::windowProperty(d, "_MOTIF_WM_HINTS"), allowed, d.isVisible()});
+    };
+    driver.answerByKeys(resources::dlg::coast::kId, {Qt::Key_Escape}, askToClose);
+    running.menuItem(1, 4).trigger();   // Write & Resample
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].closeAllowed) << seen[0].hints.toStdString();
+    EXPECT_TRUE(seen[0].openAfterTheRequest) << "closed by the window manager";
+    EXPECT_TRUE(driver.finished());
+    EXPECT_EQ(bmtest::readFile("VMR03N18.bin").size(), 65544u) << "Write & Resample did not go on after Escape";
+
+    driver.answerByKeys(resources::dlg::preferences::kId, {}, askToClose);
+    running.menuItem(5, 2).trigger();   // Preferences
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].closeAllowed) << seen[1].hints.toStdString();
+    EXPECT_FALSE(seen[1].openAfterTheRequest);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(driver.unexpected().empty());
 }
