@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QLabel>
@@ -125,6 +126,27 @@ public:
     }
 };
 
+// The Debug window's pane: it can be moved beside the map and floated, but not closed, as its
+// lines are the program's messages. The window manager may still ask a floating pane to close
+// (a close box of its own, Alt+F4): the pane goes back to its place in the main window instead.
+class DebugPane : public QDockWidget {
+public:
+    DebugPane(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+        setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!event->spontaneous()) {
+            QDockWidget::closeEvent(event);
+            return;
+        }
+        event->ignore();
+        // Docked once the close request has been dealt with: docking makes the window anew.
+        if (isFloating()) QTimer::singleShot(0, this, [this] { setFloating(false); });
+    }
+};
+
 }  // namespace
 
 // Fits the main window to the size the program asks for, within the screen: large square sizes
@@ -237,11 +259,9 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setCentralWidget(mapView_);
 
     debugText_ = new DebugText;
-    debugPane_ = new QDockWidget("Debug window", main_.get());
+    debugPane_ = new DebugPane("Debug window", main_.get());
     debugPane_->setObjectName("debugWindow");
     debugPane_->setWidget(debugText_);
-    // It can be moved beside the map, but not closed: its lines are the program's messages.
-    debugPane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
     debugPane_->hide();
 

@@ -1,10 +1,13 @@
 // The main window and the window manager (tests/platform/xvfb/with_window_manager.sh): the program
 // fits the window only when it asks for a size itself (start, a change of square size), never
-// against the window manager, and without the Debug pane while that floats on its own.
+// against the window manager, and without the Debug pane while that floats on its own; the Debug
+// pane can't be closed.
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -99,4 +102,30 @@ TEST(WindowManager, FloatingDebugPaneTakesNoRoom) {
     EXPECT_TRUE(window.debugPane().isFloating());
     EXPECT_TRUE(window.debugPane().isVisible());
     EXPECT_EQ(bandUnderTheMap(), 0) << "floating";
+}
+
+// The Debug pane can be floated but not lost: a close request from the window manager (a close
+// box of its own, Alt+F4) docks it back, and the next line written is in view.
+TEST(WindowManager, DebugPaneClosedByTheWindowManagerDocksBack) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    platform::QtWindow& window = running.window;
+    xvfbtest::waitUntilSettled(window.mainWindow());
+    if (!xvfbtest::windowManagerRuns(window.mainWindow())) GTEST_SKIP() << "no window manager";
+    QDockWidget& pane = window.debugPane();
+    pane.setFloating(true);
+    xvfbtest::waitUntilSettled(pane);
+
+    ASSERT_TRUE(xvfbtest::askWindowManagerToClose(pane));
+    EXPECT_TRUE(xvfbtest::waitUntil([&] { return !pane.isFloating(); }, 2000)) << "still floating";
+    xvfbtest::waitUntilSettled(window.mainWindow());
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_EQ(window.mainWindow().dockWidgetArea(&pane), Qt::BottomDockWidgetArea);
+
+    running.program->debugText("Written after the close request");
+    xvfbtest::serve(100);
+    QPlainTextEdit& text = window.debugText();
+    EXPECT_EQ(text.document()->lastBlock().text(), " Written after the close request");
+    EXPECT_FALSE(text.visibleRegion().isEmpty());
+    EXPECT_TRUE(xvfbtest::newestLineInView(text));
 }

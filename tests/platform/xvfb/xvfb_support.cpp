@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
@@ -161,6 +163,11 @@ bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio) 
                   [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
     running.menuItem(5, 2).trigger();
     return driver.finished() && driver.unexpected().empty();
+}
+
+bool newestLineInView(QPlainTextEdit& text) {
+    const QRect where = text.cursorRect(QTextCursor(text.document()->lastBlock()));
+    return text.viewport()->rect().contains(where);
 }
 
 QImage grabScreen(const QRect& rect) {

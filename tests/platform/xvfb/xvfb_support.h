@@ -21,6 +21,7 @@
 
 class QAction;
 class QImage;
+class QPlainTextEdit;
 
 namespace xvfbtest {
 
@@ -105,6 +106,9 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver);
 // Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
 // pixel, 1022 for two, 1023 for three). True when the dialog was answered.
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
+
+// The newest line of the Debug pane lies within its viewport.
+bool newestLineInView(QPlainTextEdit& text);
 
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);
