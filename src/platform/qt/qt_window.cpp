@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionDockWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ constexpr int kStatusColumns = 108;
 constexpr int kTitleColumns = 25;
 // Lines of the Debug pane in view when the window is sized to its content.
 constexpr int kDebugLinesInView = 6;
+// Columns of the Debug pane's text in view at the least while it stands beside the map.
+constexpr int kDebugColumnsBeside = 40;
 
 QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -109,23 +112,6 @@ public:
     QSize minimumSizeHint() const override { return {64, 64}; }
 };
 
-// The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
-// columns; a few lines high when the window is sized to its content.
-class DebugText : public QPlainTextEdit {
-public:
-    DebugText() {
-        setReadOnly(true);
-        setFont(fixedPitchFont());
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    }
-    QSize sizeHint() const override {
-        const int frame = 2 * frameWidth();
-        const QMargins margins = contentsMargins();
-        return {0, kDebugLinesInView * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + frame +
-                       margins.top() + margins.bottom()};
-    }
-};
-
 // The Debug window's pane: it can be moved beside the map and floated, but not closed, as its
 // lines are the program's messages. The window manager may still ask a floating pane to close
 // (a close box of its own, Alt+F4): the pane goes back to its place in the main window instead.
@@ -133,6 +119,14 @@ class DebugPane : public QDockWidget {
 public:
     DebugPane(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
         setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    }
+    // The width at which the title bar shows the whole title beside its button.
+    int titleWidth() const {
+        QStyleOptionDockWidget option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, 4 * fontMetrics().horizontalAdvance(windowTitle()), 2 * fontMetrics().height());
+        const QRect text = style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this);
+        return fontMetrics().horizontalAdvance(windowTitle()) + option.rect.width() - text.width();
     }
 
 protected:
@@ -144,6 +138,34 @@ protected:
         event->ignore();
         // Docked once the close request has been dealt with: docking makes the window anew.
         if (isFloating()) QTimer::singleShot(0, this, [this] { setFloating(false); });
+    }
+};
+
+// The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
+// columns; a few lines high when the window is sized to its content; beside the map, wide enough
+// for the pane's title and a useful part of a line (longer lines wrap).
+class DebugText : public QPlainTextEdit {
+public:
+    DebugText() {
+        setReadOnly(true);
+        setFont(fixedPitchFont());
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        const QMargins margins = contentsMargins();
+        return {minimumSizeHint().width(), kDebugLinesInView * fontMetrics().lineSpacing() +
+                                               int(2 * document()->documentMargin()) + frame + margins.top() +
+                                               margins.bottom()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        int width = fontMetrics().horizontalAdvance(QString(kDebugColumnsBeside, '0')) +
+                    int(2 * document()->documentMargin()) + 2 * frameWidth() + margins.left() + margins.right() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (const auto* pane = dynamic_cast<const DebugPane*>(parentWidget()))
+            width = std::max(width, pane->titleWidth());
+        return {width, QPlainTextEdit::minimumSizeHint().height()};
     }
 };
 
@@ -344,11 +366,16 @@ QSize QtWindow::contentSize() const {
     // The title label may just have changed: the bar's layout takes it in first.
     QCoreApplication::sendPostedEvents(main_->statusBar(), QEvent::LayoutRequest);
     const QSize status = main_->statusBar()->sizeHint();
+    const int separator = main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
     int width = std::max({requested_.width(), map.width(), status.width()});
     int height = map.height() + status.height();
-    if (debugDocked()) {
-        height += debugPane_->sizeHint().height() +
-                  main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
+    if (debugBeside()) {
+        // The user docked the pane at a side: it stands beside the map, at the width it asks for.
+        const QSize pane = debugPane_->sizeHint();
+        width = std::max(width, map.width() + separator + pane.width());
+        height = std::max(map.height(), debugPane_->minimumSizeHint().height()) + status.height();
+    } else if (debugDocked()) {
+        height += debugPane_->sizeHint().height() + separator;
         width = std::max(width, debugPane_->minimumSizeHint().width());
     }
     height += main_->menuBar()->heightForWidth(width) > 0 ? main_->menuBar()->heightForWidth(width)
@@ -359,11 +386,19 @@ QSize QtWindow::contentSize() const {
 void QtWindow::fitToContent() {
     if (!requested_.isValid()) return;
     screenFit_->apply(contentSize());
-    // The map takes what the pane leaves: give the pane back its own height.
-    if (debugDocked()) main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
+    // The map takes what the pane leaves: give the pane back its own height, or beside the map
+    // its own width.
+    if (debugBeside())
+        main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().width()}, Qt::Horizontal);
+    else if (debugDocked())
+        main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
 bool QtWindow::debugDocked() const { return debugOpen_ && !debugPane_->isFloating(); }
+
+bool QtWindow::debugBeside() const {
+    return debugDocked() && (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
+}
 
 void QtWindow::openDebugWindow() {
     closeDebugWindow();
