@@ -220,8 +220,8 @@ private:
         watch_.stop();
     }
     // The window has a size this fitting gave it (the window system may confirm an earlier one
-    // after a later was given), and neither the user nor the window manager maximised or
-    // minimised it.
+    // after a later was given, and under a scale factor a pixel off), and neither the user nor
+    // the window manager maximised or minimised it.
     bool ownSize() const {
         if (maximised(*window_) || window_->isMinimized()) return false;
         return std::any_of(given_.begin(), given_.end(), [this](QSize given) { return hasSize(*window_, given); });

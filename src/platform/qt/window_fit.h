@@ -1,4 +1,4 @@
-// Helpers that keep windows legible: wide enough for their titles.
+// Helpers that keep windows legible: wide enough for their titles and on their screen.
 #pragma once
 
 #include <QRect>
@@ -22,7 +22,7 @@ void fitTitle(QMessageBox& box);
 // factor), less one logical pixel at the top and left and two at the right and bottom. Qt rounds
 // the window manager's frame margins, the window's position, its size and the screen's own
 // logical size each on its own, so a frame that fits exactly in logical pixels may stick out by
-// a pixel or two of the screen (or by a whole title bar, once moved to make up for it).
+// a pixel or two of the screen.
 QRect roomOnScreen(const QWidget& window);
 
 // The window has the size `given` (of logical pixels), as far as the rounding to the screen's
