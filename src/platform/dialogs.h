@@ -14,6 +14,8 @@ struct ControlValue {
     bool enabled = true;              // any control
     std::vector<std::string> lines;   // list box lines (a sorted list shows them in text order)
     std::string chosen;               // list box: text of the chosen line, blank when none is chosen
+    bool focused = false;             // has the focus when the dialog opens (where none is asked
+                                      // for, the first control that takes it)
 };
 
 using ControlValues = std::map<int, ControlValue>;

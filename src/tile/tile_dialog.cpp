@@ -22,6 +22,14 @@ void stepRows(TileFrame& frame, int rows, float degrees) {
     frame.row += rows;
 }
 
+bool isStepButton(int id) {
+    switch (id) {
+        case ids::kWest: case ids::kEast: case ids::kNorth: case ids::kSouth:
+        case ids::kTenWest: case ids::kTenEast: case ids::kTenNorth: case ids::kTenSouth: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 bool runTileDialog(Program& program, const TileDialogKind& kind, TileFrame& frame, std::string& name) {
@@ -30,6 +38,7 @@ bool runTileDialog(Program& program, const TileDialogKind& kind, TileFrame& fram
     frame.west = start.west;
     frame.column = start.column;
     frame.row = start.row;
+    int step = 0;   // the stepping button pressed last
     for (;;) {
         if (kind.westWithin180) {
             if (frame.west < -180.0f) frame.west += 360.0f;
@@ -47,9 +56,15 @@ bool runTileDialog(Program& program, const TileDialogKind& kind, TileFrame& fram
         values[ids::kEastEdge].text = formatDecimal(frame.east, 9, 4);
         values[ids::kTileName].text = name;
         values[platform::kIdOk].enabled = acceptEnabled;
+        // Enter presses the button that has the focus, so it must never land on the end button
+        // by itself (it ends the program or the command): the focus opens on the accept button
+        // while that can be pressed, else on the first step, and after a step on that step again,
+        // so that Enter walks on.
+        values[step ? step : acceptEnabled ? platform::kIdOk : ids::kWest].focused = true;
         const int button = program.dialogs.run(kind.templateId, values);
         if (button == platform::kIdCancel) return false;
         if (button == platform::kIdOk && acceptEnabled) return true;
+        if (isStepButton(button)) step = button;
         stepTile(frame, button);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFocusEvent>
 #include <QFrame>
@@ -61,6 +62,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     : QDialog(parent), template_(dialog) {
     setObjectName(QString("dialog%1").arg(dialog.id));
     setWindowTitle(qs(dialog.title));
+    // A title bar with no buttons: no close box where the window manager honours the hint.
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
     // widened below where a label would not fit this font.
@@ -198,17 +200,24 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
     }
     setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
 
-    // The first control that takes the focus gets it (in a radio group, the checked button); an
-    // edit box there has its text selected, so that typing replaces a preset such as "  0"
-    // instead of running into it.
-    for (const auto& [c, w] : placed) {
-        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || displayOnly_.count(c->id)) continue;
-        QWidget* first = w;
-        if (auto* r = qobject_cast<QRadioButton*>(w); r && r->group() && r->group()->checkedButton())
+    // The control the program asks for has the focus, else the first control that takes it (in
+    // a radio group, the checked button); an edit box there has its text selected, so that typing
+    // replaces a preset such as "  0" instead of running into it.
+    const auto takesFocus = [this](const auto& control) {
+        const auto& [c, w] = control;
+        return w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !displayOnly_.count(c->id);
+    };
+    auto start = std::find_if(placed.begin(), placed.end(), [&](const auto& control) {
+        const auto found = values.find(control.first->id);
+        return found != values.end() && found->second.focused && takesFocus(control);
+    });
+    if (start == placed.end()) start = std::find_if(placed.begin(), placed.end(), takesFocus);
+    if (start != placed.end()) {
+        QWidget* first = start->second;
+        if (auto* r = qobject_cast<QRadioButton*>(first); r && r->group() && r->group()->checkedButton())
             first = r->group()->checkedButton();
         first->setFocus(Qt::TabFocusReason);
         if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
-        break;
     }
 }
 
@@ -271,6 +280,16 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
             radio->group()->checkedButton()->setFocus(reason);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TemplateDialog::closeEvent(QCloseEvent* event) {
+    // A dialog without a close box is answered by its buttons (or Escape) only: a close box that
+    // the window manager draws all the same must not pass for one of them.
+    if (!template_.closeBox && event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 ControlValues TemplateDialog::values() const {

@@ -1,6 +1,7 @@
 // Modal dialogs on Qt Widgets, built from the dialog templates with every control at its
 // dialog-unit position. Enter presses the push button that has the focus, else the default button;
-// Escape and the close box give 2.
+// Escape and the close box give 2. A template without a close box asks the window manager for
+// none, and a close request from the window manager (which may draw one anyway) does nothing.
 #pragma once
 
 #include <map>
@@ -30,6 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Handles a key that reached `focus`; true when it was used.

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontDatabase>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionDockWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,6 +36,8 @@ constexpr int kStatusColumns = 108;
 constexpr int kTitleColumns = 25;
 // Lines of the Debug pane in view when the window is sized to its content.
 constexpr int kDebugLinesInView = 6;
+// Columns of the Debug pane's text in view at the least while it stands beside the map.
+constexpr int kDebugColumnsBeside = 40;
 
 QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -108,8 +112,38 @@ public:
     QSize minimumSizeHint() const override { return {64, 64}; }
 };
 
+// The Debug window's pane: it can be moved beside the map and floated, but not closed, as its
+// lines are the program's messages. The window manager may still ask a floating pane to close
+// (a close box of its own, Alt+F4): the pane goes back to its place in the main window instead.
+class DebugPane : public QDockWidget {
+public:
+    DebugPane(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+        setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    }
+    // The width at which the title bar shows the whole title beside its button.
+    int titleWidth() const {
+        QStyleOptionDockWidget option;
+        initStyleOption(&option);
+        option.rect = QRect(0, 0, 4 * fontMetrics().horizontalAdvance(windowTitle()), 2 * fontMetrics().height());
+        const QRect text = style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this);
+        return fontMetrics().horizontalAdvance(windowTitle()) + option.rect.width() - text.width();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (!event->spontaneous()) {
+            QDockWidget::closeEvent(event);
+            return;
+        }
+        event->ignore();
+        // Docked once the close request has been dealt with: docking makes the window anew.
+        if (isFloating()) QTimer::singleShot(0, this, [this] { setFloating(false); });
+    }
+};
+
 // The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
-// columns; a few lines high when the window is sized to its content.
+// columns; a few lines high when the window is sized to its content; beside the map, wide enough
+// for the pane's title and a useful part of a line (longer lines wrap).
 class DebugText : public QPlainTextEdit {
 public:
     DebugText() {
@@ -120,8 +154,18 @@ public:
     QSize sizeHint() const override {
         const int frame = 2 * frameWidth();
         const QMargins margins = contentsMargins();
-        return {0, kDebugLinesInView * fontMetrics().lineSpacing() + int(2 * document()->documentMargin()) + frame +
-                       margins.top() + margins.bottom()};
+        return {minimumSizeHint().width(), kDebugLinesInView * fontMetrics().lineSpacing() +
+                                               int(2 * document()->documentMargin()) + frame + margins.top() +
+                                               margins.bottom()};
+    }
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        int width = fontMetrics().horizontalAdvance(QString(kDebugColumnsBeside, '0')) +
+                    int(2 * document()->documentMargin()) + 2 * frameWidth() + margins.left() + margins.right() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        if (const auto* pane = dynamic_cast<const DebugPane*>(parentWidget()))
+            width = std::max(width, pane->titleWidth());
+        return {width, QPlainTextEdit::minimumSizeHint().height()};
     }
 };
 
@@ -176,11 +220,11 @@ private:
         watch_.stop();
     }
     // The window has a size this fitting gave it (the window system may confirm an earlier one
-    // after a later was given), and neither the user nor the window manager maximised or
-    // minimised it.
+    // after a later was given, and under a scale factor a pixel off), and neither the user nor
+    // the window manager maximised or minimised it.
     bool ownSize() const {
         if (maximised(*window_) || window_->isMinimized()) return false;
-        return std::find(given_.begin(), given_.end(), window_->size()) != given_.end();
+        return std::any_of(given_.begin(), given_.end(), [this](QSize given) { return hasSize(*window_, given); });
     }
     void give(QSize size) {
         given_.push_back(size);
@@ -203,12 +247,11 @@ private:
     }
     void place() {
         if (!frame().isNull()) frame_ = frame();
-        const QScreen* screen = window_->screen();
-        if (!screen) {
+        const QRect available = roomOnScreen(*window_);
+        if (!available.isValid()) {
             window_->resize(requested_);
             return;
         }
-        const QRect available = screen->availableGeometry();
         const QSize size = requested_.boundedTo(available.size() - frame_);
         const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
         if (available.contains(frameRect)) {
@@ -238,11 +281,9 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setCentralWidget(mapView_);
 
     debugText_ = new DebugText;
-    debugPane_ = new QDockWidget("Debug window", main_.get());
+    debugPane_ = new DebugPane("Debug window", main_.get());
     debugPane_->setObjectName("debugWindow");
     debugPane_->setWidget(debugText_);
-    // It can be moved beside the map, but not closed: its lines are the program's messages.
-    debugPane_->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
     debugPane_->hide();
 
@@ -312,8 +353,8 @@ void QtWindow::setMainWindowSize(int width, int height) {
     // Placed before it is first shown, so that the window manager puts the frame, not the
     // content, at the top left corner. A maximised window stays as it is (moving it would end
     // that state).
-    const QScreen* screen = main_->screen();
-    if (screen && !maximised(*main_)) main_->move(screen->availableGeometry().topLeft());
+    const QRect room = roomOnScreen(*main_);
+    if (room.isValid() && !maximised(*main_)) main_->move(room.topLeft());
     fitToContent();
     if (!main_->isVisible()) main_->show();
 }
@@ -325,11 +366,16 @@ QSize QtWindow::contentSize() const {
     // The title label may just have changed: the bar's layout takes it in first.
     QCoreApplication::sendPostedEvents(main_->statusBar(), QEvent::LayoutRequest);
     const QSize status = main_->statusBar()->sizeHint();
+    const int separator = main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
     int width = std::max({requested_.width(), map.width(), status.width()});
     int height = map.height() + status.height();
-    if (debugDocked()) {
-        height += debugPane_->sizeHint().height() +
-                  main_->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, main_.get());
+    if (debugBeside()) {
+        // The user docked the pane at a side: it stands beside the map, at the width it asks for.
+        const QSize pane = debugPane_->sizeHint();
+        width = std::max(width, map.width() + separator + pane.width());
+        height = std::max(map.height(), debugPane_->minimumSizeHint().height()) + status.height();
+    } else if (debugDocked()) {
+        height += debugPane_->sizeHint().height() + separator;
         width = std::max(width, debugPane_->minimumSizeHint().width());
     }
     height += main_->menuBar()->heightForWidth(width) > 0 ? main_->menuBar()->heightForWidth(width)
@@ -340,11 +386,19 @@ QSize QtWindow::contentSize() const {
 void QtWindow::fitToContent() {
     if (!requested_.isValid()) return;
     screenFit_->apply(contentSize());
-    // The map takes what the pane leaves: give the pane back its own height.
-    if (debugDocked()) main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
+    // The map takes what the pane leaves: give the pane back its own height, or beside the map
+    // its own width.
+    if (debugBeside())
+        main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().width()}, Qt::Horizontal);
+    else if (debugDocked())
+        main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
 bool QtWindow::debugDocked() const { return debugOpen_ && !debugPane_->isFloating(); }
+
+bool QtWindow::debugBeside() const {
+    return debugDocked() && (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
+}
 
 void QtWindow::openDebugWindow() {
     closeDebugWindow();

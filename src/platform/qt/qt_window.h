@@ -70,7 +70,8 @@ public:
     void endBusy() override { busy_.end(); }
 
     // The size the main window's content asks for: the whole canvas, the Debug pane while it is
-    // docked, menu bar and status bar, and at least the size the program asked for.
+    // docked (below or beside the map), menu bar and status bar, and at least the size the
+    // program asked for.
     QSize contentSize() const;
 
 private:
@@ -82,6 +83,8 @@ private:
     void fitToContent();
     // The Debug pane is open and takes room in the main window (not floating on its own).
     bool debugDocked() const;
+    // ... and stands beside the map (docked at the left or right).
+    bool debugBeside() const;
     void showNewestDebugLine();
 
     std::unique_ptr<QMainWindow> main_;

@@ -8,6 +8,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 
@@ -33,6 +34,26 @@ void fitTitle(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+namespace {
+
+// A logical pixel is exactly one pixel of the screen.
+bool unscaled(const QWidget& window) { return window.devicePixelRatioF() == 1.0; }
+
+}  // namespace
+
+QRect roomOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return {};
+    const QRect available = screen->availableGeometry();
+    return unscaled(window) ? available : available.adjusted(1, 1, -2, -2);
+}
+
+bool hasSize(const QWidget& window, QSize given) {
+    const QSize now = window.size();
+    if (unscaled(window)) return now == given;
+    return std::abs(now.width() - given.width()) <= 1 && std::abs(now.height() - given.height()) <= 1;
+}
+
 void centreOnParent(QWidget& window) {
     const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
     if (!parent || !parent->isVisible()) return;   // nothing to centre on: the default placement
@@ -42,8 +63,7 @@ void centreOnParent(QWidget& window) {
                          outer.bottom() - inner.bottom());
     QRect placed(QPoint(), window.size().grownBy(frame));
     placed.moveCenter(outer.center());
-    if (const QScreen* screen = parent->screen()) {
-        const QRect room = screen->availableGeometry();
+    if (const QRect room = roomOnScreen(*parent); room.isValid()) {
         placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
         placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
     }

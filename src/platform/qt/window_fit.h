@@ -1,6 +1,8 @@
-// Helpers that keep windows legible: wide enough for their titles.
+// Helpers that keep windows legible: wide enough for their titles and on their screen.
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QMessageBox;
@@ -14,6 +16,18 @@ int titleBarWidth(const QString& title);
 
 // A message box at least as wide as its title needs.
 void fitTitle(QMessageBox& box);
+
+// The part of the window's screen that a frame placed there in logical pixels is sure to lie on:
+// the available geometry, and where a logical pixel is not one pixel of the screen (a scale
+// factor), less one logical pixel at the top and left and two at the right and bottom. Qt rounds
+// the window manager's frame margins, the window's position, its size and the screen's own
+// logical size each on its own, so a frame that fits exactly in logical pixels may stick out by
+// a pixel or two of the screen.
+QRect roomOnScreen(const QWidget& window);
+
+// The window has the size `given` (of logical pixels), as far as the rounding to the screen's
+// pixels tells: under a scale factor a size comes back from the window system a pixel off.
+bool hasSize(const QWidget& window, QSize given);
 
 // Places a window of fixed size, before it is shown, centred on its parent's window and within
 // the parent's screen. Placed by us, not left to the window manager, which may put a dialog

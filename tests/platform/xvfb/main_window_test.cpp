@@ -35,16 +35,6 @@
 
 using xvfbtest::RunningProgram;
 
-namespace {
-
-// The newest line of the Debug pane lies within its viewport.
-bool newestLineInView(QPlainTextEdit& text) {
-    const QRect where = text.cursorRect(QTextCursor(text.document()->lastBlock()));
-    return text.viewport()->rect().contains(where);
-}
-
-}  // namespace
-
 TEST(MainWindow, StartsWithMenusWindowsAndTraceFile) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "needs a real X display";
     bmtest::TempDir dir;
@@ -166,7 +156,7 @@ TEST(MainWindow, DebugMessageInViewWithoutAClick) {
     EXPECT_EQ(text.document()->lastBlock().text(), " Latitude coordinates cannot be read");
     EXPECT_TRUE(running.window.debugPane().isVisible());
     EXPECT_FALSE(text.visibleRegion().isEmpty());
-    EXPECT_TRUE(newestLineInView(text));
+    EXPECT_TRUE(xvfbtest::newestLineInView(text));
 }
 
 // The dialogs of Create new file open centred on the main window (as far as the screen allows).

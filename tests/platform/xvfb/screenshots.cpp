@@ -1,6 +1,7 @@
 // Screenshots of the program under X for people reviewing its look: the main window after Create
-// new file at square sizes 1, 2 and 3, every dialog template with presets like the program's, the
-// About box and an error message. Run by scripts/screenshots.sh.
+// new file at square sizes 1, 2 and 3 and with the Debug pane beside the map (at 3), every dialog template
+// with presets like the program's, the About box and an error message; with --scaled, the whole
+// screen at square sizes 4 and 6 (run under a scale factor). Run by scripts/screenshots.sh.
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -36,6 +37,11 @@ platform::ControlValues presetsFor(int id) {
     switch (id) {
         case 101:
         case 108:
+            if (id == 108) {
+                // In a folder without the start tile's layer file: Read can't be pressed.
+                v[1].enabled = false;
+                v[1004].focused = true;
+            }
             v[1000].text = "  50.6250";
             v[1001].text = "  47.8125";
             v[1002].text = "   7.5000";
@@ -118,14 +124,32 @@ void grabNextMessageBox(const QDir& out, const QString& name, bool& ok) {
 
 }  // namespace
 
+// The whole screen with the main window at the square sizes that fill it, as it starts.
+bool scaledScreens(const QDir& out) {
+    bool ok = true;
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
+    for (int s : {4, 6}) {
+        bmtest::TempDir dir;
+        xvfbtest::writeSettings(s);
+        xvfbtest::RunningProgram running;
+        xvfbtest::waitUntilSettled(running.window.mainWindow());
+        xvfbtest::serve(200);   // the window manager redraws its frame
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ok = save(xvfbtest::grabScreen(screen), out, QString("scaled-%1-screen-size-%2.png").arg(scale).arg(s)) && ok;
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::cerr << "usage: bm_screenshots FOLDER" << std::endl;
+    const bool scaled = argc == 3 && std::string(argv[1]) == "--scaled";
+    if (argc != 2 && !scaled) {
+        std::cerr << "usage: bm_screenshots [--scaled] FOLDER" << std::endl;
         return 2;
     }
-    const QDir out(QDir::current().absoluteFilePath(argv[1]));
+    const QDir out(QDir::current().absoluteFilePath(argv[argc - 1]));
     if (!out.mkpath(".")) return 2;
+    if (scaled) return scaledScreens(out) ? 0 : 1;
     bool ok = true;
 
     for (int s : {1, 2, 3}) {
@@ -158,6 +182,18 @@ int main(int argc, char** argv) {
         ok = save(xvfbtest::grabScreen(main.frameGeometry()), out, QString("main-size-%1.png").arg(s)) && ok;
 
         if (s != 2) continue;
+        // The Debug pane dragged beside the map, and the window fitted again at the next change
+        // of square size (to 3).
+        main.addDockWidget(Qt::RightDockWidgetArea, &running.window.debugPane());
+        if (!xvfbtest::changeSquareSize(running, driver, 1023)) {
+            std::cerr << "the preferences did not go through" << std::endl;
+            return 1;
+        }
+        running.window.debugLine(" A line written to the Debug window beside the map, longer than its width");
+        xvfbtest::waitUntilSettled(main);
+        xvfbtest::serve(200);
+        ok = save(xvfbtest::grabScreen(main.frameGeometry()), out, "main-debug-pane-beside.png") && ok;
+
         for (const auto& t : resources::allDialogs()) {
             platform::TemplateDialog d(t, presetsFor(t.id), &main);
             d.show();

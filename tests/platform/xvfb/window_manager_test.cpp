@@ -1,10 +1,16 @@
 // The main window and the window manager (tests/platform/xvfb/with_window_manager.sh): the program
 // fits the window only when it asks for a size itself (start, a change of square size), never
-// against the window manager, and without the Debug pane while that floats on its own.
+// against the window manager, with the Debug pane below or beside the map and without it while it
+// floats on its own; the Debug pane can't be closed.
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionDockWidget>
+#include <QTextBlock>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -32,6 +38,17 @@ bool maximised(QMainWindow& main) {
     const QString state = xvfbtest::windowManagerState(main);
     return (main.windowState() & Qt::WindowMaximized) && state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
            state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// Room for the title in the pane's title bar, as the style lays it out beside the float button.
+int titleRoom(QDockWidget& pane) {
+    QStyleOptionDockWidget option;
+    option.initFrom(&pane);
+    option.rect = QRect(0, 0, pane.width(), 2 * pane.fontMetrics().height());
+    option.title = pane.windowTitle();
+    option.movable = true;
+    option.floatable = true;
+    return pane.style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, &pane).width();
 }
 
 }  // namespace
@@ -99,4 +116,62 @@ TEST(WindowManager, FloatingDebugPaneTakesNoRoom) {
     EXPECT_TRUE(window.debugPane().isFloating());
     EXPECT_TRUE(window.debugPane().isVisible());
     EXPECT_EQ(bandUnderTheMap(), 0) << "floating";
+}
+
+// The Debug pane can be floated but not lost: a close request from the window manager (a close
+// box of its own, Alt+F4) docks it back, and the next line written is in view.
+TEST(WindowManager, DebugPaneClosedByTheWindowManagerDocksBack) {
+    bmtest::TempDir dir;
+    RunningProgram running;
+    platform::QtWindow& window = running.window;
+    xvfbtest::waitUntilSettled(window.mainWindow());
+    if (!xvfbtest::windowManagerRuns(window.mainWindow())) GTEST_SKIP() << "no window manager";
+    QDockWidget& pane = window.debugPane();
+    pane.setFloating(true);
+    xvfbtest::waitUntilSettled(pane);
+
+    ASSERT_TRUE(xvfbtest::askWindowManagerToClose(pane));
+    EXPECT_TRUE(xvfbtest::waitUntil([&] { return !pane.isFloating(); }, 2000)) << "still floating";
+    xvfbtest::waitUntilSettled(window.mainWindow());
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_EQ(window.mainWindow().dockWidgetArea(&pane), Qt::BottomDockWidgetArea);
+
+    running.program->debugText("Written after the close request");
+    xvfbtest::serve(100);
+    QPlainTextEdit& text = window.debugText();
+    EXPECT_EQ(text.document()->lastBlock().text(), " Written after the close request");
+    EXPECT_FALSE(text.visibleRegion().isEmpty());
+    EXPECT_TRUE(xvfbtest::newestLineInView(text));
+}
+
+// Docked beside the map (where the user dragged it), the Debug pane is counted when the program
+// next asks for a size: the whole canvas, legend included, is in view without scrolling, and the
+// pane shows its whole title and at least 40 columns of a line.
+TEST(WindowManager, DebugPaneBesideTheMapIsCounted) {
+    for (const auto area : {Qt::RightDockWidgetArea, Qt::LeftDockWidgetArea}) {
+        SCOPED_TRACE(area == Qt::RightDockWidgetArea ? "right" : "left");
+        bmtest::TempDir dir;
+        RunningProgram running;
+        platform::QtWindow& window = running.window;
+        QMainWindow& main = window.mainWindow();
+        xvfbtest::waitUntilSettled(main);
+        QDockWidget& pane = window.debugPane();
+        main.addDockWidget(area, &pane);
+        for (const auto& [s, radio] : {std::pair{3, 1023}, std::pair{1, 1021}}) {
+            SCOPED_TRACE("square size " + std::to_string(s));
+            changeSquareSize(running, radio);
+            xvfbtest::waitUntilSettled(main);
+            ASSERT_NE(window.mapCanvas(), nullptr);
+            EXPECT_EQ(window.mapCanvas()->visibleRegion().boundingRect(), QRect(0, 0, 256 * s + 20, 256 * s));
+            EXPECT_FALSE(window.mapView().horizontalScrollBar()->isVisible());
+            EXPECT_EQ(main.dockWidgetArea(&pane), area);
+            EXPECT_TRUE(pane.isVisible());
+            EXPECT_GE(titleRoom(pane), pane.fontMetrics().horizontalAdvance(pane.windowTitle()))
+                << "pane " << pane.width() << " px wide";
+            QPlainTextEdit& text = window.debugText();
+            EXPECT_GE(text.viewport()->width(), 40 * text.fontMetrics().horizontalAdvance('0'));
+            EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
+            if (area == Qt::LeftDockWidgetArea) break;   // one size is enough on this side
+        }
+    }
 }

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
@@ -53,6 +56,10 @@ void waitUntilSettled(QWidget& window) {
     });
 }
 
+bool waitUntilActive(QWidget& window) {
+    return waitUntil([&] { return window.isActiveWindow(); }, 2000);
+}
+
 bool windowManagerRuns(QWidget& window) { return window.frameGeometry() != window.geometry(); }
 
 namespace {
@@ -65,9 +72,15 @@ bool askWindowManager(QWidget& window, const QStringList& arguments) {
     return QProcess::execute("wmctrl", QStringList{"-i", "-r", windowId(window)} + arguments) == 0;
 }
 
-QString windowManagerState(QWidget& window) {
+bool askWindowManagerToClose(QWidget& window) {
+    return QProcess::execute("wmctrl", {"-i", "-c", windowId(window)}) == 0;
+}
+
+QString windowManagerState(QWidget& window) { return windowProperty(window, "_NET_WM_STATE"); }
+
+QString windowProperty(QWidget& window, const QString& name) {
     QProcess xprop;
-    xprop.start("xprop", {"-id", windowId(window), "_NET_WM_STATE"});
+    xprop.start("xprop", {"-id", windowId(window), name});
     xprop.waitForFinished(5000);
     return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
 }
@@ -79,7 +92,11 @@ DialogDriver::DialogDriver() {
 }
 
 void DialogDriver::answer(int templateId, int button, Prepare prepare) {
-    answers_.push_back({templateId, button, std::move(prepare)});
+    answers_.push_back({templateId, button, std::move(prepare), false, {}});
+}
+
+void DialogDriver::answerByKeys(int templateId, std::vector<int> keys, Prepare prepare) {
+    answers_.push_back({templateId, 0, std::move(prepare), true, std::move(keys)});
 }
 
 void DialogDriver::poll() {
@@ -100,6 +117,16 @@ void DialogDriver::poll() {
     Answer a = std::move(answers_.front());
     answers_.pop_front();
     if (a.prepare) a.prepare(*dialog);
+    if (a.byKeys) {
+        waitUntilActive(*dialog);
+        for (int key : a.keys) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : dialog->focusWidget();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier), release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QApplication::sendEvent(focus, &release);
+        }
+        return;
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(dialog->control(a.button)))
         button->click();
     else
@@ -136,6 +163,11 @@ bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio) 
                   [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
     running.menuItem(5, 2).trigger();
     return driver.finished() && driver.unexpected().empty();
+}
+
+bool newestLineInView(QPlainTextEdit& text) {
+    const QRect where = text.cursorRect(QTextCursor(text.document()->lastBlock()));
+    return text.viewport()->rect().contains(where);
 }
 
 QImage grabScreen(const QRect& rect) {

@@ -21,6 +21,7 @@
 
 class QAction;
 class QImage;
+class QPlainTextEdit;
 
 namespace xvfbtest {
 
@@ -32,6 +33,9 @@ void serve(int milliseconds);
 // manager frames, places and may resize a window some time after it is shown).
 void waitUntilSettled(QWidget& window);
 
+// Serves events until `window` is the active window (it has the keyboard); gives whether it is.
+bool waitUntilActive(QWidget& window);
+
 // True when a window manager frames the windows.
 bool windowManagerRuns(QWidget& window);
 
@@ -39,8 +43,12 @@ bool windowManagerRuns(QWidget& window);
 // user's dragging do: {"-b", "add,maximized_vert,maximized_horz"} maximises, {"-e", "0,X,Y,W,H"}
 // moves and sizes (-1 keeps a value). False when wmctrl could not be run.
 bool askWindowManager(QWidget& window, const QStringList& arguments);
+// Asks the window manager to close the window, as its close box does (wmctrl -c).
+bool askWindowManagerToClose(QWidget& window);
 // The window's _NET_WM_STATE as the window manager set it (xprop's line).
 QString windowManagerState(QWidget& window);
+// A property of the window as xprop shows it ("_MOTIF_WM_HINTS", ...).
+QString windowProperty(QWidget& window, const QString& name);
 
 // Answers the program's modal dialogs in order as they open.
 class DialogDriver : public QObject {
@@ -51,6 +59,10 @@ public:
     DialogDriver();
     // The next dialog must be `templateId`; `prepare` runs on it, then `button` is pressed.
     void answer(int templateId, int button, Prepare prepare = {});
+    // The same, but the dialog is answered from the keyboard: once it is the active window,
+    // `keys` go one after another to the widget that has the focus. The last should close it;
+    // with no keys, `prepare` does.
+    void answerByKeys(int templateId, std::vector<int> keys, Prepare prepare = {});
     bool finished() const { return answers_.empty(); }
     // Dialogs that opened with no answer (or another one) waiting; they were closed with Escape.
     const std::vector<int>& unexpected() const { return unexpected_; }
@@ -62,6 +74,8 @@ private:
         int templateId;
         int button;
         Prepare prepare;
+        bool byKeys;             // `keys` are typed instead of pressing `button`
+        std::vector<int> keys;
     };
     std::deque<Answer> answers_;
     std::vector<int> unexpected_;
@@ -92,6 +106,9 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver);
 // Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
 // pixel, 1022 for two, 1023 for three). True when the dialog was answered.
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
+
+// The newest line of the Debug pane lies within its viewport.
+bool newestLineInView(QPlainTextEdit& text);
 
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);
