@@ -211,7 +211,7 @@ protected:
 
 private:
     static constexpr int kWatchMilliseconds = 50;
-    static constexpr int kWatchTicks = 60;   // three seconds
+    static constexpr int kWatchTicks = kFrameFollowMilliseconds / kWatchMilliseconds;
     static constexpr std::size_t kSizesKept = 8;
 
     QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }

@@ -10,6 +10,10 @@ class QWidget;
 
 namespace platform {
 
+// How long the main window follows the window manager's late frame after the program asked for a
+// size: a window that moves or changes size after that is the user's or the window manager's.
+inline constexpr int kFrameFollowMilliseconds = 3000;
+
 // Width a window needs so that the window manager's title bar shows `title` whole: the text in
 // a bold face of the application font, and room for the bar's icon and buttons.
 int titleBarWidth(const QString& title);

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/window_fit.h"
 #include "support/fixture.h"
 #include "xvfb_support.h"
 
@@ -26,7 +27,7 @@ using xvfbtest::RunningProgram;
 namespace {
 
 // Longer than the program follows the window manager's frame after it asked for a size.
-constexpr int kHoldMilliseconds = 4000;
+constexpr int kHoldMilliseconds = platform::kFrameFollowMilliseconds + 1000;
 
 // A change of square size in the preferences: the program asks for a size.
 void changeSquareSize(RunningProgram& running, int radio) {
