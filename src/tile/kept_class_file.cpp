@@ -73,6 +73,11 @@ std::string keptSizeProblem(std::int64_t size) {
            withThousands(kClassFileBytes) + " of a whole class file";
 }
 
+Error heldByWriteAndResample(const std::string& command, const std::string& tileName, const std::string& kept) {
+    return Error(command + ": tile " + tileName + " is being written by Write & Resample in another running instance (" +
+                 kept + " is locked), nothing written");
+}
+
 }  // namespace
 
 std::string keptClassFileName(const std::string& tileName) { return classFileName(tileName) + ".kept"; }
@@ -92,9 +97,7 @@ KeptClassFile::KeptClassFile(Program& program, const std::string& tileName, cons
         madeFound_ = own.file.created;
         LockState state = LockState::held;
         found_.lock = program.locking.lock(found_.fd, name_, &state, kKeptLockWait);
-        if (state == LockState::busy)
-            throw Error(command + ": tile " + tileName + " is being written by Write & Resample in another running " +
-                        "instance (" + name_ + " is locked), nothing written");
+        if (state == LockState::busy) throw heldByWriteAndResample(command, tileName, name_);
         // Locked: unless another instance replaced the name meanwhile, no other instance can now.
         if (namesOpenFile(name_, found_.fd)) return;
         found_.release();
@@ -121,6 +124,15 @@ void KeptClassFile::classFileBack() {
     if (namesOpenFile(name_, saved_.fd) || (madeFound_ && namesOpenFile(name_, found_.fd))) ::unlink(name_.c_str());
     saved_.release();
     found_.release();
+}
+
+void requireNoWriteAndResample(Program& program, const std::string& tileName, const std::string& command) {
+    const std::string kept = keptClassFileName(tileName);
+    const OwnFile own = openToLock(kept);
+    if (own.kind != OwnFile::Kind::regular) return;
+    LockState state = LockState::held;
+    const auto lock = program.locking.lock(own.file.fd, kept, &state, kKeptLockWait);
+    if (state == LockState::busy) throw heldByWriteAndResample(command, tileName, kept);
 }
 
 std::string keptClassFileAdvice(const std::string& tileName) {

@@ -45,6 +45,10 @@ private:
     bool rasterIn_ = false;
 };
 
+// Throws the same bm::Error as KeptClassFile, with nothing written, while another running
+// instance's Write & Resample holds the tile's kept file; creates nothing.
+void requireNoWriteAndResample(Program& program, const std::string& tileName, const std::string& command);
+
 // Before a Read, settles a kept file beside the class file. The class file in its raster form
 // (exactly 65,536 bytes) with a whole kept file: the kept file is saved back as the class file and
 // removed, with one Debug line. A kept file with the same bytes as the class file is removed. A

@@ -155,7 +155,7 @@ void WRITEBIN(Program& program) {
     if (!requireGridTile(program, "Write", "nothing written")) return;
     const std::string& name = program.tileName;
     // Not under another instance's Write & Resample: its final rename would put its grid over ours.
-    KeptClassFile guard(program, name, "Write");
+    requireNoWriteAndResample(program, name, "Write");
     SaveFile classFile(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),
         controlFile(controlFileName(name), program.locking);
     writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
