@@ -133,12 +133,13 @@ bool namesOpenFile(const std::string& path, const Descriptor& fd) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::string readAllBytes(const OpenedFile& file, const std::string& path) {
+std::string readAllBytes(const Descriptor& fd, const std::string& path) {
     std::string bytes;
-    if (file.status.st_size > 0) bytes.reserve(static_cast<std::size_t>(file.status.st_size));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(file.fd.get(), chunk, sizeof chunk);
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n == 0) return bytes;
         if (n < 0) {
             if (errno == EINTR) continue;

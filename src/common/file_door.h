@@ -80,8 +80,9 @@ OwnFile openToLock(const std::string& path, bool create = false, bool followLink
 // stays open.
 bool namesOpenFile(const std::string& path, const Descriptor& fd);
 
-// All bytes of an opened file, read from its descriptor. Throws "Cannot read file: X (reason)".
-std::string readAllBytes(const OpenedFile& file, const std::string& path);
+// All bytes of an open file from where its descriptor stands (the start, for a file just opened).
+// Throws "Cannot read file: X (reason)".
+std::string readAllBytes(const Descriptor& fd, const std::string& path);
 
 // Writes all of `bytes` to `fd`: false (errno set) when a write failed.
 bool writeAll(int fd, std::string_view bytes);

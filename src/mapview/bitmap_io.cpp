@@ -39,7 +39,7 @@ std::string readMapBitmap(const std::string& name) {
     // Opened once and judged on what was opened: a pipe of that name would stall the loader.
     const auto file = openForReadingOnce(name, IfMissing::absent);
     if (!file) throw fileError("The map bitmap could not be loaded", name);
-    return readAllBytes(*file, name);
+    return readAllBytes(file->fd, name);
 }
 
 }  // namespace

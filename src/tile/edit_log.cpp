@@ -127,9 +127,9 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
     tellCut();
 }
 
-EditLogContents readEditLog(const std::string& path) {
+EditLogContents readEditLog(const std::string& path, IfMissing ifMissing) {
     EditLogContents log;
-    auto file = openForReadingOnce(path, IfMissing::absent);
+    auto file = openForReadingOnce(path, ifMissing);
     if (!file) return log;
     FileStream in(std::move(*file));
     std::uint64_t number = 0;

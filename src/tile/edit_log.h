@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_door.h"
 #include "tile/program.h"
 
 namespace bm {
@@ -67,8 +68,9 @@ struct EditLogContents {
 // before it stay valid, the rest is ignored). A last line shorter than a record and without its
 // end is the rest of an interrupted append, not a record and not a line that stops the reading. A
 // missing file has no records. Records whose square lies outside the grid are returned too:
-// applying them skips them. Throws bm::Error naming the file when the name is not a regular file.
-EditLogContents readEditLog(const std::string& path);
+// applying them skips them; with createEmpty a missing log is created empty, in the same open.
+// Throws bm::Error naming the file when the name is not a regular file.
+EditLogContents readEditLog(const std::string& path, IfMissing ifMissing = IfMissing::absent);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose
 // column or row lies outside 1..256 changes nothing.

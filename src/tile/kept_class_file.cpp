@@ -49,18 +49,6 @@ bool classFileIsLocked(Program& program, const std::string& path) {
     return state == LockState::busy;
 }
 
-std::string readWhole(const Descriptor& fd, std::int64_t size, const std::string& path) {
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd.get(), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw fileError("Cannot read file", withReason(path, n < 0 ? errno : EIO));
-        got += static_cast<std::size_t>(n);
-    }
-    return bytes;
-}
-
 // Said before the Read goes on: the kept file stays for the user.
 void keptFileLeft(Program& program, const std::string& kept, const std::string& classFile, const std::string& why) {
     program.debugText(kept + " was not put back as " + classFile + ": " + why + ". It is left as it is; if it holds " +
@@ -189,7 +177,7 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
                 // a Write & Resample stopped before its raster went in) are the user's to judge.
                 struct stat cst {};
                 const bool same = ::fstat(now.file.fd.get(), &cst) == 0 && cst.st_size == st.st_size &&
-                                  readWhole(now.file.fd, cst.st_size, classFile) == readWhole(keptFile.fd, st.st_size, kept);
+                                  readAllBytes(now.file.fd, classFile) == readAllBytes(keptFile.fd, kept);
                 if (same || st.st_size == 0) {
                     if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
                 } else {
@@ -202,7 +190,7 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
             keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
             return;
         }
-        const std::string bytes = readWhole(keptFile.fd, st.st_size, kept);
+        const std::string bytes = readAllBytes(keptFile.fd, kept);
         // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
         // keeps pointing at it, as after any save; held locked until the kept file is gone.
         HeldFile restored;
