@@ -190,44 +190,54 @@ TEST(KeptClassFile, ReadLeavesAWriteAndResampleOfAnotherInstanceAlone) {
     EXPECT_FALSE(fs::exists(kKept));
 }
 
-// Two instances holding one tile: while the first one's Write & Resample runs, the second one's
-// Write & Resample and Write stop before any file changes, and a kill of the first one still
-// loses nothing.
+// Two instances holding one tile: while the first one's Write & Resample runs, up to the end of its
+// last tool, the second one's Write & Resample and Write stop before any file changes, and a Read
+// says what runs elsewhere; a kill of the first one still loses nothing.
 TEST(KeptClassFile, AWriteAndResampleOfAnotherInstanceStopsThisOneBeforeAnyFileChanges) {
-    bmtest::Env env;
-    bm::startProgram(env.p());
-    writeTile(gridWith(0));
-    env.dialogs.answer(kRead);
-    bm::READBIN(env.p());
-    env.p().grid = gridWith(7);
-    writeTool("resample", "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
-    bmtest::ScriptRun first(env.dir.path(), kEditAndResample);
-    ASSERT_TRUE(bmtest::waitUntil(30, [] { return has(readFile("tools.log"), "resample"); }));
-    const auto names = bmtest::fileNames();
-    const std::string raster = readFile(kClass), kept = readFile(kKept);
-    ASSERT_TRUE(kept == classFileOf(gridWith(5)));
+    const std::string busy = " is being written by Write or Write & Resample in another running instance "
+                             "(VMR03N18.bin.kept is locked), nothing written";
+    for (const std::string waiting : {"resample", "tmfcompress", "tmf2bgl"}) {
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        env.dialogs.answer(kRead);
+        bm::READBIN(env.p());
+        env.p().grid = gridWith(7);
+        for (const std::string tool : {"resample", "tmfcompress", "tmf2bgl"})
+            writeTool(tool, tool != waiting ? ""
+                                            : "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+        bmtest::ScriptRun first(env.dir.path(), kEditAndResample);
+        ASSERT_TRUE(bmtest::waitUntil(30, [&] { return has(readFile("tools.log"), waiting); })) << waiting;
+        const auto names = bmtest::fileNames();
+        const std::string classFile = readFile(kClass), kept = readFile(kKept);
+        ASSERT_TRUE(waiting == "resample" ? kept == classFileOf(gridWith(5)) : kept.empty()) << waiting;
 
-    env.dialogs.answer(platform::kIdOk);
-    EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
-              "Write & Resample: tile VMR03N18 is being written by Write & Resample in another running instance "
-              "(VMR03N18.bin.kept is locked), nothing written");
-    EXPECT_EQ(errorOf([&] { bm::WRITEBIN(env.p()); }),
-              "Write: tile VMR03N18 is being written by Write & Resample in another running instance "
-              "(VMR03N18.bin.kept is locked), nothing written");
-    EXPECT_TRUE(env.system.toolRuns.empty());
-    EXPECT_EQ(bmtest::fileNames(), names);
-    EXPECT_TRUE(readFile(kClass) == raster);
-    EXPECT_TRUE(readFile(kKept) == kept);
+        env.dialogs.answer(platform::kIdOk);
+        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }), "Write & Resample: tile VMR03N18" + busy) << waiting;
+        EXPECT_EQ(errorOf([&] { bm::WRITEBIN(env.p()); }), "Write: tile VMR03N18" + busy) << waiting;
+        if (waiting == "tmf2bgl") {
+            bm::Program reader(env.window, env.dialogs, env.system);
+            bm::startProgram(reader);
+            env.dialogs.answer(kRead);
+            EXPECT_EQ(errorOf([&] { bm::READBIN(reader); }),
+                      "VMR03N18.bin: being written by Write or Write & Resample in another running instance "
+                      "(VMR03N18.bin.kept is locked), nothing read");
+        }
+        EXPECT_TRUE(env.system.toolRuns.empty()) << waiting;
+        EXPECT_EQ(bmtest::fileNames(), names) << waiting;
+        EXPECT_TRUE(readFile(kClass) == classFile) << waiting;
+        EXPECT_TRUE(readFile(kKept) == kept) << waiting;
 
-    first.kill();   // resample runs on
-    writeFile("go", "");
-    bm::Program next(env.window, env.dialogs, env.system);
-    bm::startProgram(next);
-    ASSERT_TRUE(bmtest::waitUntil(30, [] { return !bmtest::isLockedElsewhere(kKept); }));
-    env.dialogs.answer(kRead);
-    bm::READBIN(next);
-    EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
-    EXPECT_FALSE(fs::exists(kKept));
+        first.kill();   // the tool runs on
+        writeFile("go", "");
+        bm::Program next(env.window, env.dialogs, env.system);
+        bm::startProgram(next);
+        ASSERT_TRUE(bmtest::waitUntil(30, [] { return !bmtest::isLockedElsewhere(kKept); }));
+        env.dialogs.answer(kRead);
+        bm::READBIN(next);
+        EXPECT_TRUE(next.grid.cells == gridWith(5).cells) << waiting;
+        EXPECT_FALSE(fs::exists(kKept)) << waiting;
+    }
 }
 
 // A Read putting the class file back removes the kept file only while the name still names the
