@@ -248,7 +248,7 @@ TEST(EditLog, ABatchKilledPartWayIsReplayedNotAtAllAndCutAwayNext) {
         });
         EXPECT_EQ(code, -1) << c.what;
         const std::string log = bmtest::readFile("VMR03N18.frc");
-        ASSERT_EQ(log.size(), old.size() + c.left) << c.what;
+        EXPECT_EQ(log.size(), old.size() + c.left) << c.what;
         EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}})) << c.what;
         EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), log) << c.what << ": the replay changes nothing";
 
@@ -440,6 +440,25 @@ TEST(EditLog, AnAppendGivesUpOnALockThatIsNotReleased) {
     ::close(holder);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+}
+
+// Appending through a link to nothing is refused, the link stays and nothing is created; through
+// a link to a file the records land in that file.
+TEST(EditLog, AnAppendRefusesALinkToNothingAndAppendsThroughALinkToAFile) {
+    bmtest::Env env;
+    bmtest::setTileVMR03N18(env.p());
+    std::filesystem::create_symlink("nowhere.frc", "VMR03N18.frc");
+    for (const std::vector<EditRecord>& records : {std::vector<EditRecord>{}, std::vector<EditRecord>{{2, 3, 44}},
+                                                   std::vector<EditRecord>{{2, 3, 44}, {4, 5, 6}}}) {
+        EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), records); }),
+                  "VMR03N18.frc: link to a missing file, nothing appended")
+            << records.size();
+        EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"}) << records.size();
+    }
+    bmtest::writeFile("nowhere.frc", "   1   1   9\r\n");
+    bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}});
+    EXPECT_TRUE(std::filesystem::is_symlink("VMR03N18.frc"));
+    EXPECT_EQ(bmtest::readFile("nowhere.frc"), "   1   1   9\r\n   2   3  44\r\n   4   5   6\r\n");
 }
 
 TEST(EditLog, BatchOpensTheLogEvenWithoutRecords) {
