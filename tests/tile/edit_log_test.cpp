@@ -11,14 +11,19 @@
 #include <csignal>
 
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/script_run.h"
 #include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
+#include "tile/tile_files.h"
 
 namespace {
 
@@ -257,6 +262,44 @@ TEST(EditLog, ABatchKilledPartWayIsReplayedNotAtAllAndCutAwayNext) {
         EXPECT_EQ(env.window.debugLines, c.said.empty() ? std::vector<std::string>{} : std::vector{c.said}) << c.what;
         EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"}) << c.what;
     }
+}
+
+// A Global change over the whole tile appends 65,536 records in one write: the program killed the
+// moment the log grows (kill -9, or the SIGTERM and SIGHUP of a logout, which end it alike) leaves a
+// log whose replay gives the whole batch or none of it, and the next append keeps just that.
+TEST(EditLog, AGlobalChangeKilledWhileItsRecordsAreWrittenIsReplayedWholeOrNotAtAll) {
+    const std::string old = "   1   1   9\r\n";
+    const std::size_t whole = old.size() + 65'536u * 14u;
+    constexpr char kScript[] =
+        "answer 1\nmenu 1 2\nanswer 1 text 1000 \"0\" text 1001 \"5\" check 1009\nmenu 3 1\n";
+    int partWay = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int signal = round % 3 == 0 ? SIGKILL : round % 3 == 1 ? SIGTERM : SIGHUP;
+        LogEnv env(old);
+        std::ostringstream classFile, layerFile, controlFile;
+        bm::writeClassFile(classFile, 50.625f, 7.5f, bm::ClassGrid{});
+        bm::writeLayerFile(layerFile, *std::make_unique<bm::WorkLayers>());
+        bm::writeControlFile(controlFile, bmtest::frameVMR03N18(), "VMR03N18");
+        bmtest::writeFile("VMR03N18.bin", classFile.str());
+        bmtest::writeFile("VMR03N18.gro", layerFile.str());
+        bmtest::writeFile("VMR03N18.inf", controlFile.str());
+
+        bmtest::ScriptRun run(env.dir.path(), kScript);
+        std::error_code ec;
+        ASSERT_TRUE(bmtest::waitUntil(30, [&] { return std::filesystem::file_size("VMR03N18.frc", ec) > old.size(); }));
+        run.kill(signal);
+        const auto size = std::filesystem::file_size("VMR03N18.frc");
+        partWay += size < whole;
+
+        const auto replayed = bm::readEditLog("VMR03N18.frc").records.size();
+        EXPECT_TRUE(replayed == 1 || replayed == 65'537) << "signal " << signal << ": " << replayed << " records of "
+                                                          << size << " bytes replayed";
+        bm::appendEditRecord(env.p(), 220, 137, 5);
+        const std::string log = bmtest::readFile("VMR03N18.frc");
+        EXPECT_EQ(log.size(), (replayed == 1 ? old.size() : whole) + 14) << "signal " << signal;
+        EXPECT_EQ(log.substr(log.size() - 14), " 220 137   5\r\n");
+    }
+    std::cout << partWay << " of 30 kills landed while the records were being written\n";
 }
 
 // A replay while another instance appends a batch waits for it and replays the whole of it.
