@@ -113,7 +113,8 @@ std::string whereSaved(const std::string& path) {
         if (!S_ISLNK(st.st_mode)) return at.string();
         std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         ssize_t n = 0;
-        while ((n = ::readlink(at.c_str(), to.data(), to.size())) == static_cast<ssize_t>(to.size())) to.resize(to.size() * 2);
+        while ((n = ::readlink(at.c_str(), to.data(), to.size())) == static_cast<ssize_t>(to.size()))
+            to.resize(to.size() * 2);
         if (n < 0) throw fileError("Cannot write file", withReason(path, errno));
         to.resize(static_cast<std::size_t>(n));
         // Not normalised: "dir/../x" must go through what dir is.

@@ -94,7 +94,8 @@ CutAway cutAway(int fd, off_t from, off_t end, const std::string& path) {
     bool inLine = false;
     char chunk[1 << 16];
     for (off_t at = from; at < end;) {
-        const std::size_t n = readAt(fd, chunk, static_cast<std::size_t>(std::min<off_t>(sizeof chunk, end - at)), at, path);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(sizeof chunk, end - at));
+        const std::size_t n = readAt(fd, chunk, want, at, path);
         if (n == 0) break;
         for (std::size_t i = 0; i < n; ++i) {
             if (chunk[i] == '\n') {
@@ -119,7 +120,8 @@ CutAway cutAway(int fd, off_t from, off_t end, const std::string& path) {
 std::string cutAwayLine(const std::string& path, const CutAway& cut) {
     std::string what;
     if (cut.records > 0) what = withThousands(cut.records) + (cut.records == 1 ? " record" : " records");
-    if (cut.unfinished) what += (what.empty() ? "" : " and ") + std::string("unfinished last record \"") + cut.rest + "\"";
+    if (cut.unfinished)
+        what += (what.empty() ? "" : " and ") + std::string("unfinished last record \"") + cut.rest + "\"";
     if (what.empty()) return what;
     return path + ": " + what + " cut away (left by an interrupted append)";
 }
