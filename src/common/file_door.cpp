@@ -86,7 +86,16 @@ void createIfMissing(const std::string& path) {
 }
 
 OpenedFile openForAppending(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | kDoorFlags, 0666));
+    Descriptor fd;
+    // A few rounds only when another process creates or removes the name meanwhile.
+    for (int round = 0; round < 8 && !fd.valid(); ++round) {
+        fd = Descriptor(::open(path.c_str(), O_RDWR | O_APPEND | kDoorFlags));
+        if (fd.valid() || errno != ENOENT) break;
+        // Created only where nothing has the name: through a link to nothing it would appear elsewhere.
+        if (isSymbolicLink(path)) throw fileProblem(path, "link to a missing file, nothing appended");
+        fd = Descriptor(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kDoorFlags, 0666));
+        if (!fd.valid() && errno != EEXIST) break;
+    }
     if (!fd.valid()) throw fileError("Cannot open file for appending", withReason(path, errno));
     OpenedFile file;
     if (::fstat(fd.get(), &file.status) != 0) throw fileError("Cannot open file for appending", withReason(path, errno));

@@ -59,8 +59,8 @@ std::optional<OpenedFile> openForReadingOnce(const std::string& path, IfMissing 
 void createIfMissing(const std::string& path);
 
 // Opens `path` to append to it, creating it when missing (a link is followed, as any write
-// through it would). Throws "X: not a regular file, nothing appended", or "Cannot open file for
-// appending: X (reason)".
+// through it would). Throws "X: not a regular file, nothing appended", "X: link to a missing file,
+// nothing appended" (nothing is created), or "Cannot open file for appending: X (reason)".
 OpenedFile openForAppending(const std::string& path);
 
 // What a name the program keeps to itself (a kept file, a temporary) is, opened to be locked.

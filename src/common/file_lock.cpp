@@ -23,11 +23,11 @@ void FileLock::release() {
 }
 
 std::optional<FileLock> Locking::lock(const Descriptor& fd, const std::string& path, LockState* state,
-                                      std::chrono::milliseconds wait) {
+                                      std::chrono::milliseconds wait, LockMode mode) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     LockState result = LockState::held;
     for (;;) {
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) break;
+        if (::flock(fd.get(), (mode == LockMode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) break;
         const int error = errno;
         if (error == EINTR) continue;
         if (error != EWOULDBLOCK) {

@@ -14,7 +14,7 @@
 
 namespace bm {
 
-// The exclusive lock on an open file. Made only once the lock is taken, released when it goes;
+// The lock on an open file. Made only once the lock is taken, released when it goes;
 // it does not own the descriptor, whose owner lives beside it (HeldFile), at least as long.
 class FileLock {
 public:
@@ -57,6 +57,10 @@ struct HeldFile {
 
 enum class LockState { held, busy, unavailable };
 
+// Exclusive: one holder at a time (writers). Shared: any number of holders, none while an exclusive
+// one is held (readers that must not see a writer's work half done).
+enum class LockMode { exclusive, shared };
+
 // The one lock policy. A lock another open file holds is "busy"; one the file system does not
 // give (no locks at all, or not on such a descriptor) is "unavailable": every caller then goes on
 // as a single instance would, and the first such file of the run is named once in `say`.
@@ -65,10 +69,11 @@ public:
     using Say = std::function<void(const std::string&)>;
     explicit Locking(Say say = nullptr) : say_(std::move(say)) {}
 
-    // The exclusive lock on `fd` (the file `path`), waiting at most `wait` while another open
-    // file holds it; nullopt when it is not held, `state` telling why.
+    // The lock on `fd` (the file `path`), exclusive unless `mode` says shared, waiting at most
+    // `wait` while another open file holds it; nullopt when it is not held, `state` telling why.
     std::optional<FileLock> lock(const Descriptor& fd, const std::string& path, LockState* state = nullptr,
-                                 std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+                                 std::chrono::milliseconds wait = std::chrono::milliseconds(0),
+                                 LockMode mode = LockMode::exclusive);
 
     // Where locks are unavailable, the files this instance holds as its own (its temporaries)
     // are known only here: a cleanup must not take them for what a killed instance left.

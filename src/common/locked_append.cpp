@@ -1,15 +1,98 @@
 #include "common/locked_append.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 
 #include "common/error.h"
+#include "common/save_file.h"
 
 namespace bm {
 
+namespace {
+
+constexpr std::string_view kMarkStart = "unfinished append from byte ";
+constexpr std::size_t kMarkMaxBytes = 128;
+
+// The mark's one line: where the append began, and the file it is about (a mark left beside a file
+// that was since replaced says nothing about the new one). Only the whole line counts: a mark cut
+// short by a kill while it was being written is no mark, and then no byte of its append was written.
+std::string markText(off_t start, const struct stat& file) {
+    return std::string(kMarkStart) + std::to_string(start) + " of file " + std::to_string(file.st_dev) + ":" +
+           std::to_string(file.st_ino) + "\n";
+}
+
+// fsync, again when a signal interrupted it: 0 or the error.
+int syncFile(int fd) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+struct Mark {
+    bool present = false;         // a regular file has the mark's name
+    std::optional<off_t> start;   // what it says, when it is a whole mark of this very file
+};
+
+Mark readMark(const std::string& path, const struct stat& file) {
+    Mark mark;
+    const OwnFile own = openToLock(appendMarkName(path));
+    if (own.kind != OwnFile::Kind::regular) return mark;
+    mark.present = true;
+    char bytes[kMarkMaxBytes];
+    ssize_t n = 0;
+    while ((n = ::pread(own.file.fd.get(), bytes, sizeof bytes, 0)) < 0 && errno == EINTR) {
+    }
+    if (n <= 0) return mark;
+    const std::string_view text(bytes, static_cast<std::size_t>(n));
+    if (text.substr(0, kMarkStart.size()) != kMarkStart) return mark;
+    long long start = -1;
+    std::from_chars(text.data() + kMarkStart.size(), text.data() + text.size(), start);
+    if (start < 0 || start > file.st_size || text != markText(static_cast<off_t>(start), file)) return mark;
+    mark.start = static_cast<off_t>(start);
+    return mark;
+}
+
+// 0, or the error that kept the mark from going; gone for good once this returns 0.
+int removeMark(const std::string& mark) {
+    if (::unlink(mark.c_str()) != 0 && errno != ENOENT) return errno;
+    syncDirectory(mark);
+    return 0;
+}
+
+// Writes and syncs the mark of an append to `path` beginning at `start`, before any of its bytes.
+// A mark that can't be written fails the append (named by its file, which the user knows).
+void writeMark(const std::string& path, off_t start, const struct stat& file) {
+    const std::string mark = appendMarkName(path);
+    Descriptor fd(::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        // Under the lock a mark of ours is gone by now: what has the name is something else.
+        if (errno == EEXIST) throw fileProblem(mark, "not a regular file, nothing appended to " + path);
+        throw fileError("Cannot write file", withReason(path, errno));
+    }
+    int error = writeAll(fd.get(), markText(start, file)) ? syncFile(fd.get()) : errno;
+    if (error == 0) error = fd.close();
+    if (error != 0) {
+        ::unlink(mark.c_str());
+        throw fileError("Cannot write file", withReason(path, error));
+    }
+    syncDirectory(mark);
+}
+
+}  // namespace
+
+std::string appendMarkName(const std::string& path) { return path + ".appending"; }
+
+std::optional<off_t> unfinishedAppendStart(const std::string& path, const struct stat& file) {
+    return readMark(path, file).start;
+}
+
 void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::milliseconds lockWait,
-                     const std::function<AppendPlan(int fd, off_t length)>& plan) {
+                     const std::function<AppendPlan(int fd, off_t length, off_t end)>& plan) {
     HeldFile log;
     log.fd = std::move(openForAppending(path).fd);
     const int fd = log.fd.get();
@@ -21,23 +104,37 @@ void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::mil
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
-    const AppendPlan what = plan(fd, st.st_size);
-    if (what.keep < st.st_size && ::ftruncate(fd, what.keep) != 0)
-        throw fileError("Cannot write file", withReason(path, errno));
+    // With the lock held no other append runs: a mark found now was left by one that was killed.
+    const std::string mark = appendMarkName(path);
+    const Mark found = readMark(path, st);
+    const off_t length = found.start.value_or(st.st_size);
+    AppendPlan what = plan(fd, length, st.st_size);
+    const off_t keep = std::min(what.keep, length);
+    if (keep < st.st_size) {
+        // Synced before the mark goes: the unfinished bytes must never stand without it.
+        if (::ftruncate(fd, keep) != 0) throw fileError("Cannot write file", withReason(path, errno));
+        if (const int error = syncFile(fd)) throw fileError("Cannot write file", withReason(path, error));
+        if (what.onCut) what.onCut();
+    }
+    if (found.present)
+        if (const int error = removeMark(mark)) throw fileError("Cannot write file", withReason(path, error));
 
-    int error = 0;
-    if (!writeAll(fd, what.bytes) || ::fsync(fd) != 0) error = errno;
+    const bool marked = what.marked && !what.bytes.empty();
+    if (marked) writeMark(path, keep, st);
+    int error = writeAll(fd, what.bytes) ? syncFile(fd) : errno;
     // A network file system may report a write that failed only when the file is closed: a close
     // of a second descriptor reports it while the lock is still held on the first.
     if (error == 0) {
-        Descriptor probe(::dup(fd));
-        if (!probe.valid()) error = errno;
-        else error = probe.close();
+        Descriptor probe(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+        error = probe.valid() ? probe.close() : errno;
     }
+    // The bytes count only once the mark is gone.
+    if (error == 0 && marked) error = removeMark(mark);
     if (error != 0) {
-        // All bytes or none: what went in of this append comes out again.
-        const bool cutBack = ::ftruncate(fd, what.keep) == 0;
-        if (cutBack) ::fsync(fd);
+        // All bytes or none: what went in of this append comes out again. Where it can't, the mark
+        // stays and keeps them out of the file for every reader and the next append.
+        const bool cutBack = ::ftruncate(fd, keep) == 0;
+        if (cutBack && syncFile(fd) == 0 && marked) removeMark(mark);
         throw fileError("Cannot write file", withReason(path, error) + (cutBack ? "" : ", partly appended"));
     }
     // Everything is synced and flushed: the last close only drops the lock.

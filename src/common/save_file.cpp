@@ -96,14 +96,40 @@ HeldFile createTemporary(const std::string& path, std::string& name, Locking& lo
     return {};
 }
 
-// Makes the rename itself survive a crash; a directory that can't be synced only loses that.
+// The file a save of `path` replaces: where a symbolic link at that name leads, through any chain
+// of links, each read relative to its own folder, so that no full path is needed (the system can't
+// give one for a folder deeper than its path limit); `path` itself for any other name. Throws
+// bm::Error naming `path` for a link to nothing: saving through it would create a file elsewhere.
+std::string whereSaved(const std::string& path) {
+    constexpr int kMaxLinks = 40;   // as the system follows them
+    fs::path at(path);
+    for (int link = 0; link <= kMaxLinks; ++link) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (link == 0) return path;   // a new file, or an error the save itself reports
+            if (errno == ENOENT) throw fileProblem(path, "link to a missing file, nothing written");
+            throw fileError("Cannot write file", withReason(path, errno));
+        }
+        if (!S_ISLNK(st.st_mode)) return at.string();
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        ssize_t n = 0;
+        while ((n = ::readlink(at.c_str(), to.data(), to.size())) == static_cast<ssize_t>(to.size()))
+            to.resize(to.size() * 2);
+        if (n < 0) throw fileError("Cannot write file", withReason(path, errno));
+        to.resize(static_cast<std::size_t>(n));
+        // Not normalised: "dir/../x" must go through what dir is.
+        at = fs::path(to).is_absolute() ? fs::path(to) : at.parent_path() / to;
+    }
+    throw fileError("Cannot write file", withReason(path, ELOOP));
+}
+
+}  // namespace
+
 void syncDirectory(const std::string& path) {
     const fs::path dir = fs::path(path).parent_path();
     const Descriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
-
-}  // namespace
 
 bool isTemporaryOf(const std::string& name, const std::string& fileName) {
     const std::string prefix = fileName + kTemporaryMark;
@@ -139,11 +165,7 @@ void SaveFile::prepare() {
     if (target_.empty()) fail(ENOENT);
     if (!content_) fail(EIO);
 
-    std::error_code ec;
-    if (fs::is_symlink(target_, ec)) {
-        const fs::path resolved = fs::canonical(target_, ec);
-        if (!ec) path_ = resolved.string();
-    }
+    path_ = whereSaved(target_);
     struct stat old {};
     const bool exists = ::stat(path_.c_str(), &old) == 0;
     // Checked now, so that a file that can't be replaced stops a save of several files before any

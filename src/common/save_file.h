@@ -15,7 +15,8 @@ namespace bm {
 // a temporary file beside the target (same directory, so the rename stays on one file system),
 // syncs and checks it; commit() renames it over the target. The target keeps its old bytes
 // until that rename; a SaveFile that fails, or is dropped before its commit, removes its temporary.
-// A target that is a symbolic link is saved where the link points, as writing through it would.
+// A target that is a symbolic link is saved where the link points, as writing through it would; a
+// link to nothing is refused ("X: link to a missing file, nothing written"), and nothing is created.
 //
 // The temporary is named `<file>.saving-` and 12 hexadecimal digits, the last four a check of the
 // file's name and the first eight, a form no name a person gives a copy has by chance; it stays
@@ -66,6 +67,10 @@ void saveFile(const std::string& path, Locking& locking, Write&& write) {
     write(file.stream());
     file.commit();
 }
+
+// Makes the creation, rename or removal of `path` in its directory survive a crash; a directory
+// that can't be synced only loses that.
+void syncDirectory(const std::string& path);
 
 // True for a name of exactly the form of `fileName`'s temporaries.
 bool isTemporaryOf(const std::string& name, const std::string& fileName);

@@ -226,7 +226,7 @@ void applyReplacementTable(Program& program) {
 
 void replayEditLog(Program& program) {
     const std::string path = editLogName(program.tileName);
-    const EditLogContents log = readEditLog(path, IfMissing::createEmpty);
+    const EditLogContents log = readEditLog(path, IfMissing::createEmpty, &program.locking);
     applyEditLog(program.grid, log.records);
     // Records the replay passes over are said: they would be lost without a word, and every later
     // append lands behind them.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <istream>
+#include <streambuf>
 
 #include "common/error.h"
 #include "common/fields.h"
@@ -45,13 +47,26 @@ struct LastLine {
     std::string text;       // without a CR at the very end
 };
 
+// Reads `size` bytes at `offset`, however many reads that takes; fewer only where the file ends.
+std::size_t readAt(int fd, char* bytes, std::size_t size, off_t offset, const std::string& path) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes + got, size - got, offset + static_cast<off_t>(got));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw fileError("Cannot read file", withReason(path, errno));
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 LastLine lastLineOf(int fd, off_t size, const std::string& path) {
     const off_t want = std::min<off_t>(size, static_cast<off_t>(kRecordWidth) + 2);
     std::string tail(static_cast<std::size_t>(want), '\0');
-    if (want > 0) {
-        const ssize_t n = ::pread(fd, tail.data(), tail.size(), size - want);
-        if (n != want) throw fileError("Cannot read file", withReason(path, n < 0 ? errno : EIO));
-    }
+    if (readAt(fd, tail.data(), tail.size(), size - want, path) != tail.size())
+        throw fileError("Cannot read file", withReason(path, EIO));
     LastLine last;
     if (tail.empty() || tail.back() == '\n') return last;
     last.present = true;
@@ -64,6 +79,74 @@ LastLine lastLineOf(int fd, off_t size, const std::string& path) {
     if (last.text.back() == '\r') last.text.pop_back();
     return last;
 }
+
+// What an append cut away, read before the cut: the whole records an interrupted append left and
+// the record it left unfinished.
+struct CutAway {
+    std::uint64_t records = 0;
+    bool unfinished = false;   // bytes after the last line end
+    std::string rest;          // their first columns, without a CR at the very end
+};
+
+CutAway cutAway(int fd, off_t from, off_t end, const std::string& path) {
+    CutAway cut;
+    std::string line;
+    bool inLine = false;
+    char chunk[1 << 16];
+    for (off_t at = from; at < end;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(sizeof chunk, end - at));
+        const std::size_t n = readAt(fd, chunk, want, at, path);
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (chunk[i] == '\n') {
+                // A record; a line end alone (one that ended a record written by hand) is none.
+                if (!line.empty() && line != "\r") ++cut.records;
+                line.clear();
+                inLine = false;
+            } else {
+                inLine = true;
+                if (line.size() < kRecordWidth + 2) line += chunk[i];
+            }
+        }
+        at += static_cast<off_t>(n);
+    }
+    cut.unfinished = inLine;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    cut.rest = line;
+    return cut;
+}
+
+// The Debug line for what an append cut away; "" when it cut no record.
+std::string cutAwayLine(const std::string& path, const CutAway& cut) {
+    std::string what;
+    if (cut.records > 0) what = withThousands(cut.records) + (cut.records == 1 ? " record" : " records");
+    if (cut.unfinished)
+        what += (what.empty() ? "" : " and ") + std::string("unfinished last record \"") + cut.rest + "\"";
+    if (what.empty()) return what;
+    return path + ": " + what + " cut away (left by an interrupted append)";
+}
+
+// The first `limit` bytes of another stream's bytes.
+class FirstBytes : public std::streambuf {
+public:
+    FirstBytes(std::streambuf& from, off_t limit) : from_(from), left_(limit) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (left_ <= 0) return traits_type::eof();
+        const std::streamsize n = from_.sgetn(bytes_, std::min<off_t>(sizeof bytes_, left_));
+        if (n <= 0) return traits_type::eof();
+        left_ -= n;
+        setg(bytes_, bytes_, bytes_ + n);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::streambuf& from_;
+    off_t left_;
+    char bytes_[1 << 14];
+};
 
 }  // namespace
 
@@ -99,25 +182,28 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
     }
     std::string bytes;
     for (const auto& record : records) bytes += formatEditRecord(record) + "\r\n";
-    std::optional<std::string> cut;
-    // A line cut away is told of also when the append then fails: it stays cut.
+    std::string said;
+    bool cut = false;
+    // Told once the cut is made, also when the append then fails: it stays cut.
     const auto tellCut = [&] {
-        if (cut)
-            program.debugText(path + ": unfinished last record \"" + *cut +
-                              "\" cut away (left by an interrupted append)");
+        if (cut && !said.empty()) program.debugText(said);
     };
     try {
-        appendAllOrNone(path, program.locking, lockWait, [&](int fd, off_t length) {
+        appendAllOrNone(path, program.locking, lockWait, [&](int fd, off_t length, off_t end) {
             const LastLine last = lastLineOf(fd, length, path);
-            AppendPlan plan{length, std::string()};
+            AppendPlan plan;
+            plan.keep = length;
             if (last.known && last.text.size() < kRecordWidth) {
                 // The rest of an append cut short: it never was a whole record, so it goes.
                 plan.keep = last.start;
-                cut = last.text;
             } else if (last.present) {
                 plan.bytes = "\r\n";   // a line left without its ending keeps its own line
             }
+            // Beyond `length` lies what an append killed part-way left: it goes whole.
+            if (plan.keep < end) said = cutAwayLine(path, cutAway(fd, plan.keep, end, path));
             plan.bytes += bytes;
+            plan.marked = records.size() > 1;   // a kill can't leave one record whole and another not
+            plan.onCut = [&] { cut = true; };
             return plan;
         });
     } catch (const Error&) {
@@ -127,11 +213,25 @@ void appendEditRecords(Program& program, const std::vector<EditRecord>& records,
     tellCut();
 }
 
-EditLogContents readEditLog(const std::string& path, IfMissing ifMissing) {
+EditLogContents readEditLog(const std::string& path, IfMissing ifMissing, Locking* locking) {
     EditLogContents log;
     auto file = openForReadingOnce(path, ifMissing);
     if (!file) return log;
-    FileStream in(std::move(*file));
+    std::optional<FileLock> lock;
+    if (locking) {
+        // Shared: appends wait for the reading, the reading waits for an append to end.
+        LockState state = LockState::held;
+        lock = locking->lock(file->fd, path, &state, kEditLogLockWait, LockMode::shared);
+        if (state == LockState::busy) throw fileError("Cannot lock file", path + " (in use by another process)");
+    }
+    struct stat st {};
+    if (::fstat(file->fd.get(), &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
+    // An append that has not ended is not replayed, none of it: it may still fail, or was killed.
+    const off_t end = unfinishedAppendStart(path, st).value_or(st.st_size);
+    FileStream whole(std::move(*file));
+    const std::optional<FileLock> held = std::move(lock);   // released before the file is closed
+    FirstBytes bytes(*whole.rdbuf(), end);
+    std::istream in(&bytes);
     std::uint64_t number = 0;
     // More than a record's columns, to see a CR that ends a record inside the line.
     while (auto line = readTextLine(in)) {

@@ -38,9 +38,10 @@ inline constexpr std::chrono::milliseconds kEditLogLockWait{5000};
 // Opens the tile's edit log for appending (creating it when missing), writes one record and
 // closes it again. Only while the grid holds the tile (`gridHoldsTile`): otherwise the edit stays
 // in memory and the Debug window says once that it is not logged (again after the grid has held
-// a tile since). The rest of an interrupted append (a last line shorter than a record, without its
-// end) is cut away first, with a Debug line. Throws bm::Error naming the file when it cannot be
-// opened or written; the log then holds what it held before (less such a rest).
+// a tile since). What an interrupted append left (the records of a batch killed part-way, a last
+// line shorter than a record without its end) is cut away first, with a Debug line once it is
+// cut. Throws bm::Error naming the file when it cannot be opened or written; the log then holds
+// what it held before (less what was so cut).
 void appendEditRecord(Program& program, std::int32_t column, std::int32_t row, std::int32_t cls);
 // The same for a batch, all records or none: the log is opened once before and closed once after
 // the records, and is opened (so created when missing) also when there are no records. Several
@@ -66,11 +67,15 @@ struct EditLogContents {
 
 // The records of an edit log, in file order, up to the first line that does not read (the lines
 // before it stay valid, the rest is ignored). A last line shorter than a record and without its
-// end is the rest of an interrupted append, not a record and not a line that stops the reading. A
-// missing file has no records. Records whose square lies outside the grid are returned too:
-// applying them skips them; with createEmpty a missing log is created empty, in the same open.
-// Throws bm::Error naming the file when the name is not a regular file.
-EditLogContents readEditLog(const std::string& path, IfMissing ifMissing = IfMissing::absent);
+// end is the rest of an interrupted append, not a record and not a line that stops the reading;
+// the records of an append that has not ended (one killed part-way, or another instance's still
+// running) are none of them read. A missing file has no records. Records whose square lies
+// outside the grid are returned too: applying them skips them; with createEmpty a missing log is
+// created empty, in the same open. With `locking`, the log is read under its shared lock, waiting
+// for another instance's append as an append does. Throws bm::Error naming the file when the name
+// is not a regular file, or the lock is not given in time.
+EditLogContents readEditLog(const std::string& path, IfMissing ifMissing = IfMissing::absent,
+                            Locking* locking = nullptr);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose
 // column or row lies outside 1..256 changes nothing.

@@ -66,8 +66,8 @@ void WRITERES(Program& program) {
     if (!requireGridTile(program, "Write & Resample", "nothing written")) return;
     const CoastChoice choice = askCoastBand(program);
     const std::string& name = program.tileName;
-    // The kept file's lock is taken before anything is written: while another instance's Write &
-    // Resample has the tile, this one stops here with every file as it was.
+    // The kept file's lock is taken before anything is written and held until the last tool has
+    // ended: while another instance writes the tile, this one stops here with every file as it was.
     KeptClassFile kept(program, name, "Write & Resample");
 
     SaveFile raster(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),

@@ -61,9 +61,14 @@ std::string keptSizeProblem(std::int64_t size) {
            withThousands(kClassFileBytes) + " of a whole class file";
 }
 
-Error heldByWriteAndResample(const std::string& command, const std::string& tileName, const std::string& kept) {
-    return Error(command + ": tile " + tileName + " is being written by Write & Resample in another running instance (" +
-                 kept + " is locked), nothing written");
+Error heldByAnotherInstance(const std::string& command, const std::string& tileName, const std::string& kept) {
+    return Error(command + ": tile " + tileName + " is being written by Write or Write & Resample in another running " +
+                 "instance (" + kept + " is locked), nothing written");
+}
+
+bool isEmpty(const HeldFile& file) {
+    struct stat st {};
+    return file.fd.valid() && ::fstat(file.fd.get(), &st) == 0 && st.st_size == 0;
 }
 
 }  // namespace
@@ -85,7 +90,7 @@ KeptClassFile::KeptClassFile(Program& program, const std::string& tileName, cons
         madeFound_ = own.file.created;
         LockState state = LockState::held;
         found_.lock = program.locking.lock(found_.fd, name_, &state, kKeptLockWait);
-        if (state == LockState::busy) throw heldByWriteAndResample(command, tileName, name_);
+        if (state == LockState::busy) throw heldByAnotherInstance(command, tileName, name_);
         // Locked: unless another instance replaced the name meanwhile, no other instance can now.
         if (namesOpenFile(name_, found_.fd)) return;
         found_.release();
@@ -103,24 +108,23 @@ void KeptClassFile::save(float north, float west, const ClassGrid& grid) {
 }
 
 KeptClassFile::~KeptClassFile() {
-    if (!rasterIn_) classFileBack();
+    if (!rasterIn_) letGo();
 }
 
 void KeptClassFile::classFileBack() {
     rasterIn_ = false;
-    // Only this command's own file, removed while it is still locked.
-    if (namesOpenFile(name_, saved_.fd) || (madeFound_ && namesOpenFile(name_, found_.fd))) ::unlink(name_.c_str());
-    saved_.release();
-    found_.release();
+    // The same bytes as the class file now, and the next Read would remove them as such; emptied,
+    // they go also when a later Write puts another grid in the class file first.
+    if (saved_.fd.valid()) (void)::ftruncate(saved_.fd.get(), 0);
 }
 
-void requireNoWriteAndResample(Program& program, const std::string& tileName, const std::string& command) {
-    const std::string kept = keptClassFileName(tileName);
-    const OwnFile own = openToLock(kept);
-    if (own.kind != OwnFile::Kind::regular) return;
-    LockState state = LockState::held;
-    const auto lock = program.locking.lock(own.file.fd, kept, &state, kKeptLockWait);
-    if (state == LockState::busy) throw heldByWriteAndResample(command, tileName, kept);
+void KeptClassFile::letGo() {
+    // Only this command's own file, or one that holds nothing, removed while it is still locked and
+    // only while its name still names it.
+    const bool found = found_.fd.valid() && (madeFound_ || isEmpty(found_)) && namesOpenFile(name_, found_.fd);
+    if (namesOpenFile(name_, saved_.fd) || found) ::unlink(name_.c_str());
+    saved_.release();
+    found_.release();
 }
 
 std::string keptClassFileAdvice(const std::string& tileName) {
@@ -152,9 +156,9 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
                 throw fileProblem(classFile, "being put back from " + kept +
                                                  " by a Read in another running instance, nothing read");
             const bool raster = classFileNow(program, classFile, false).form == ClassForm::raster;
-            throw fileProblem(classFile, std::string(raster ? "held in its raster form" : "being written") +
-                                             " by Write & Resample in another running instance (" + kept +
-                                             " is locked), nothing read");
+            throw fileProblem(classFile, std::string(raster ? "held in its raster form by Write & Resample"
+                                                            : "being written by Write or Write & Resample") +
+                                             " in another running instance (" + kept + " is locked), nothing read");
         }
         // Looked at under the lock only while the name still names it: the command that kept it
         // may have ended meanwhile.

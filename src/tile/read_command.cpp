@@ -1,5 +1,7 @@
 #include "tile/read_command.h"
 
+#include "common/error.h"
+
 #include "resources/dialog_ids.h"
 #include "tile/file_menu.h"
 #include "tile/kept_class_file.h"
@@ -21,7 +23,15 @@ void READBIN(Program& program) {
     // Write & Resample left in its raster form is first put back.
     restoreKeptClassFile(program, name);
     std::string classFileProblem;
-    const auto contents = readTileFiles(name, frame, &classFileProblem);
+    int disagreeing = 0;
+    std::unique_ptr<TileFileContents> contents;
+    try {
+        contents = readTileFiles(name, frame, &classFileProblem, &disagreeing);
+    } catch (const Error&) {
+        // Each line that disagreed is said as it was read, also when a later one stops the Read.
+        sayConsistencyFailures(program, disagreeing);
+        throw;
+    }
     if (!contents) {
         // The notice only says the file is missing: what else kept it from being read is named here.
         if (!classFileProblem.empty()) program.debugText(classFileProblem);

@@ -109,7 +109,8 @@ void writeControlFile(std::ostream& out, const TileFrame& f, const std::string& 
     for (const auto& line : lines) out << line << "\r\n";
 }
 
-int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float headerWest) {
+int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float headerWest,
+                    const std::function<void()>& disagrees) {
     int inconsistent = 0;
     while (auto raw = readTextLine(in, kControlLineWidth)) {
         const std::string line = fitWidth(*raw, kControlLineWidth);
@@ -124,8 +125,10 @@ int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float
         const auto value = parseFloat(field, kControlImpliedDecimals);
         if (!value) throw Error(key + " value \"" + field + "\" is not a number");
         *edge = *value;
-        if ((key == "NorthLat" && headerNorth != *value) || (key == "WestLong" && headerWest != *value))
+        if ((key == "NorthLat" && headerNorth != *value) || (key == "WestLong" && headerWest != *value)) {
             ++inconsistent;
+            if (disagrees) disagrees();
+        }
     }
     return inconsistent;
 }
@@ -154,8 +157,9 @@ bool requireGridTile(Program& program, const std::string& command, const std::st
 void WRITEBIN(Program& program) {
     if (!requireGridTile(program, "Write", "nothing written")) return;
     const std::string& name = program.tileName;
-    // Not under another instance's Write & Resample: its final rename would put its grid over ours.
-    requireNoWriteAndResample(program, name, "Write");
+    // Held from before the first file is written until the last rename: another instance's Write or
+    // Write & Resample can't put its files among ours, nor we ours among its.
+    const KeptClassFile sign(program, name, "Write");
     SaveFile classFile(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),
         controlFile(controlFileName(name), program.locking);
     writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
@@ -167,7 +171,7 @@ void WRITEBIN(Program& program) {
 // ---- Read ------------------------------------------------------------------------------------
 
 std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
-                                                std::string* classFileProblem) {
+                                                std::string* classFileProblem, int* consistencyFailures) {
     // Everything is read into temporaries; the program takes them over only when all files have
     // been read, so a failure leaves it as it was.
     auto contents = std::make_unique<TileFileContents>();
@@ -196,8 +200,10 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
     FileStream control = openForReading(controlPath);
     contents->frame = frame;
     try {
-        contents->consistencyFailures = readControlFile(control, contents->frame, contents->classFile.north,
-                                                        contents->classFile.west);
+        contents->consistencyFailures =
+            readControlFile(control, contents->frame, contents->classFile.north, contents->classFile.west, [&] {
+                if (consistencyFailures) ++*consistencyFailures;
+            });
     } catch (const Error& e) {
         throw fileProblem(controlPath, e.what());
     }
@@ -223,11 +229,15 @@ void takeTileFiles(Program& program, const TileFileContents& contents) {
         program.elevationLoaded = true;
     }
     program.frame = contents.frame;
-    for (int k = 0; k < contents.consistencyFailures; ++k) program.debugText("Read consistency check failed");
+    sayConsistencyFailures(program, contents.consistencyFailures);
     std::fill(program.replacement.begin() + 1, program.replacement.begin() + 256, 0);
     const auto& r = contents.replacement;
     if (r && r->from >= 1 && r->from <= 255) program.replacement[static_cast<std::size_t>(r->from)] = r->to;
     program.useGeoData = true;
+}
+
+void sayConsistencyFailures(Program& program, int count) {
+    for (int k = 0; k < count; ++k) program.debugText("Read consistency check failed");
 }
 
 }  // namespace bm

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -48,9 +49,11 @@ LayerFile readLayerFile(std::istream& in);
 // Resample control file: the 22 CR LF lines for the resample tool.
 void writeControlFile(std::ostream& out, const TileFrame& frame, const std::string& tileName);
 // Puts the edges of the NorthLat, SouthLat, WestLong and EastLong lines into `frame` and returns
-// how many NorthLat and WestLong values differ from the class file's header edges. Throws
-// bm::Error when an edge does not read as a number; `frame` may then be partly changed.
-int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float headerWest);
+// how many NorthLat and WestLong values differ from the class file's header edges; `disagrees` is
+// called for each of them as it is read. Throws bm::Error when an edge does not read as a number;
+// `frame` may then be partly changed.
+int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float headerWest,
+                    const std::function<void()>& disagrees = nullptr);
 
 // Replacement file: the first line's class to replace (columns 1-4) and its replacement (5-8).
 struct Replacement {
@@ -81,12 +84,17 @@ struct TileFileContents {
 // nullptr when the class file is missing, short or unreadable (then no further file is opened);
 // when it could not even be opened (no regular file, not creatable), `classFileProblem` gets the
 // reason, naming the file. Throws bm::Error naming the file for a short layer file or a control
-// file edge that does not read. Changes nothing in the program.
+// file edge that does not read; `consistencyFailures` then still counts the disagreeing lines read
+// before. Changes nothing in the program.
 std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
-                                                std::string* classFileProblem = nullptr);
+                                                std::string* classFileProblem = nullptr,
+                                                int* consistencyFailures = nullptr);
 
 // Takes what was read into the tile model: grid, layers, edges, replacement table and flags; one
 // Debug line for each failed consistency check.
 void takeTileFiles(Program& program, const TileFileContents& contents);
+
+// One Debug line for each failed consistency check.
+void sayConsistencyFailures(Program& program, int count);
 
 }  // namespace bm

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +50,59 @@ TEST(SaveFile, ReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(bmtest::readFile("real/b.txt"), "through the link");
     EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"a.txt", "b.txt", "real"}));
     EXPECT_EQ(bmtest::fileNames("real"), std::vector<std::string>{"b.txt"});
+}
+
+// A link to nothing is refused and stays, and nothing is created where it points; a link to a
+// file, directly, through a chain of links or through "..", is saved where it points.
+TEST(SaveFile, ALinkToNothingIsRefusedAndALinkToAFileIsSavedWhereItPoints) {
+    bmtest::TempDir dir;
+    fs::create_directories("real/sub");
+    bmtest::writeFile("real/b.txt", "old");
+    fs::create_symlink("real/sub/../b.txt", "up.txt");
+    fs::create_symlink("up.txt", "chain.txt");
+    fs::create_symlink("nowhere.txt", "missing.txt");
+    fs::create_symlink("missing.txt", "chain-to-missing.txt");
+    fs::create_symlink("no-such-folder/a.txt", "missing-folder.txt");
+    for (const std::string link : {"missing.txt", "chain-to-missing.txt", "missing-folder.txt"}) {
+        const auto names = bmtest::fileNames();
+        EXPECT_EQ(errorOf([&] { save(link, "new"); }), link + ": link to a missing file, nothing written");
+        EXPECT_EQ(bmtest::fileNames(), names) << link;
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+    }
+    for (const std::string link : {"up.txt", "chain.txt"}) {
+        save(link, "through " + link);
+        EXPECT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_EQ(bmtest::readFile("real/b.txt"), "through " + link);
+    }
+    EXPECT_EQ(bmtest::fileNames("real"), (std::vector<std::string>{"b.txt", "sub"}));
+}
+
+// In a folder whose full path is longer than the system's path limit, a link is still saved where
+// it points (the link is read relative to its folder, needing no full path).
+TEST(SaveFile, ALinkIsSavedWhereItPointsInAFolderDeeperThanThePathLimit) {
+    bmtest::TempDir dir;
+    const std::string level(200, 'd');
+    int depth = 0;
+    for (std::size_t length = dir.path().string().size(); length <= PATH_MAX; length += level.size() + 1, ++depth) {
+        ASSERT_EQ(::mkdir(level.c_str(), 0700), 0);
+        ASSERT_EQ(::chdir(level.c_str()), 0);
+    }
+    fs::create_directory("real");
+    bmtest::writeFile("real/a.bin", "old");
+    fs::create_symlink("real/a.bin", "a.bin");
+    const std::string error = errorOf([] { save("a.bin", "new"); });
+    const bool link = fs::is_symlink("a.bin");
+    const std::string saved = bmtest::readFile("real/a.bin");
+    // Back up, removing the folders on the way (a path this long can't be removed in one call).
+    fs::remove("a.bin");
+    fs::remove_all("real");
+    for (; depth > 0; --depth) {
+        ASSERT_EQ(::chdir(".."), 0);
+        ASSERT_EQ(::rmdir(level.c_str()), 0);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(link);
+    EXPECT_EQ(saved, "new");
 }
 
 TEST(SaveFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {

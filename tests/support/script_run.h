@@ -75,10 +75,11 @@ public:
     }
     // Waits at most `seconds` for the program to end by itself.
     bool finish(double seconds) { return waitUntil(seconds, [&] { return ended(); }); }
-    // kill -9 of the program alone: the tools it started run on, as they would.
-    void kill() {
+    // kill -9 (or another signal: SIGTERM, SIGHUP at logout) of the program alone: the tools it
+    // started run on, as they would.
+    void kill(int signal = SIGKILL) {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
+        ::kill(pid_, signal);
         finish(10);
     }
     // kill -9 of everything the run started; then the program is reaped.

@@ -15,6 +15,12 @@ void failLocksWith(int error);
 void failSyncOf(const std::string& path);
 // Runs `action` right after a rename onto `to` succeeded (an empty action unsets it).
 void afterRenameOnto(const std::string& to, std::function<void()> action);
+// Runs `action` once, right before the first fsync of the file `name` or of a save's temporary
+// for it (`name`.saving-...): a slow disk, or a kill at that moment.
+void beforeSyncOf(const std::string& name, std::function<void()> action);
+// While set, every fsync and pread is first interrupted by a signal (EINTR) and each pread then
+// reads a single byte, as on a network file system.
+void interruptCalls(bool on);
 
 // Unsets them all at the end of a test.
 struct Reset {

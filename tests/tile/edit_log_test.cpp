@@ -1,7 +1,9 @@
 #include "tile/edit_log.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,18 +11,51 @@
 #include <csignal>
 
 #include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/script_run.h"
 #include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
+#include "tile/tile_files.h"
 
 namespace {
 
 using bm::EditRecord;
+
+// Makes a file append-only for as long as it lives (false where the file system or the user
+// can't): it can then be appended to, but neither cut nor removed.
+class AppendOnly {
+public:
+    explicit AppendOnly(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_APPEND_FL;
+            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~AppendOnly() {
+        int flags = 0;
+        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_APPEND_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    explicit operator bool() const { return set_; }
+
+private:
+    int fd_;
+    bool set_ = false;
+};
 
 // A Program whose grid holds tile VMR03N18, whose edit log holds `log`.
 struct LogEnv : bmtest::Env {
@@ -183,26 +218,144 @@ TEST(EditLog, AnUnfinishedLastLineIsNeverReplayedAndCutByTheNextAppend) {
     }
 }
 
-// A crash in the middle of an append (here the kernel ends the process at its file size limit,
-// as a kill would) leaves a cut record: it is not replayed, and the next append cuts it away.
-TEST(EditLog, ARecordCutByACrashIsNotReplayedAndCutAwayNext) {
+// A batch killed at any moment of its append (while its mark is written, in the middle of its
+// records, once they are all in but not yet synced) is replayed not in part but not at all, and
+// the next append cuts away exactly what it left, saying what that was.
+TEST(EditLog, ABatchKilledPartWayIsReplayedNotAtAllAndCutAwayNext) {
+    const std::string old = "   1   1   9\r\n";
+    std::vector<EditRecord> batch;
+    for (int i = 1; i <= 20; ++i) batch.push_back({i, 2, 44});
+    struct Case {
+        const char* what;
+        rlim_t limit;             // the process's file size limit: SIGXFSZ ends it there (0: none)
+        const char* killAtSyncOf; // or a kill right before the first sync of this file
+        std::size_t left;         // bytes of the batch in the log after the kill
+        std::string said;         // what the next append says it cut away
+    };
+    const Case cases[] = {
+        {"in the mark", 30, nullptr, 0, ""},
+        {"before the records", 0, "VMR03N18.frc.appending", 0, ""},
+        {"in the 14th record", 200, nullptr, 200 - 14,
+         " VMR03N18.frc: 13 records and unfinished last record \"  14\" cut away (left by an interrupted append)"},
+        {"before the records are synced", 0, "VMR03N18.frc", 20 * 14,
+         " VMR03N18.frc: 20 records cut away (left by an interrupted append)"},
+    };
+    for (const auto& c : cases) {
+        bmtest::shims::Reset reset;
+        LogEnv env(old);
+        auto& p = env.p();
+        const int code = bmtest::runInChild([&] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            if (c.limit != 0 && !bmtest::limitFileSize(c.limit)) return 255;
+            if (c.killAtSyncOf) bmtest::shims::beforeSyncOf(c.killAtSyncOf, [] { ::raise(SIGKILL); });
+            bm::appendEditRecords(p, batch);
+            return 0;
+        });
+        EXPECT_EQ(code, -1) << c.what;
+        const std::string log = bmtest::readFile("VMR03N18.frc");
+        EXPECT_EQ(log.size(), old.size() + c.left) << c.what;
+        EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}})) << c.what;
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), log) << c.what << ": the replay changes nothing";
+
+        bm::appendEditRecord(p, 220, 137, 5);
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old + " 220 137   5\r\n") << c.what;
+        EXPECT_EQ(env.window.debugLines, c.said.empty() ? std::vector<std::string>{} : std::vector{c.said}) << c.what;
+        EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"}) << c.what;
+    }
+}
+
+// A Global change over the whole tile appends 65,536 records in one write: the program killed the
+// moment the log grows (kill -9, or the SIGTERM and SIGHUP of a logout, which end it alike) leaves a
+// log whose replay gives the whole batch or none of it, and the next append keeps just that.
+TEST(EditLog, AGlobalChangeKilledWhileItsRecordsAreWrittenIsReplayedWholeOrNotAtAll) {
+    const std::string old = "   1   1   9\r\n";
+    const std::size_t whole = old.size() + 65'536u * 14u;
+    constexpr char kScript[] =
+        "answer 1\nmenu 1 2\nanswer 1 text 1000 \"0\" text 1001 \"5\" check 1009\nmenu 3 1\n";
+    int partWay = 0;
+    for (int round = 0; round < 30; ++round) {
+        const int signal = round % 3 == 0 ? SIGKILL : round % 3 == 1 ? SIGTERM : SIGHUP;
+        LogEnv env(old);
+        std::ostringstream classFile, layerFile, controlFile;
+        bm::writeClassFile(classFile, 50.625f, 7.5f, bm::ClassGrid{});
+        bm::writeLayerFile(layerFile, *std::make_unique<bm::WorkLayers>());
+        bm::writeControlFile(controlFile, bmtest::frameVMR03N18(), "VMR03N18");
+        bmtest::writeFile("VMR03N18.bin", classFile.str());
+        bmtest::writeFile("VMR03N18.gro", layerFile.str());
+        bmtest::writeFile("VMR03N18.inf", controlFile.str());
+
+        bmtest::ScriptRun run(env.dir.path(), kScript);
+        std::error_code ec;
+        ASSERT_TRUE(bmtest::waitUntil(30, [&] { return std::filesystem::file_size("VMR03N18.frc", ec) > old.size(); }));
+        run.kill(signal);
+        const auto size = std::filesystem::file_size("VMR03N18.frc");
+        partWay += size < whole;
+
+        const auto replayed = bm::readEditLog("VMR03N18.frc").records.size();
+        EXPECT_TRUE(replayed == 1 || replayed == 65'537) << "signal " << signal << ": " << replayed << " records of "
+                                                          << size << " bytes replayed";
+        bm::appendEditRecord(env.p(), 220, 137, 5);
+        const std::string log = bmtest::readFile("VMR03N18.frc");
+        EXPECT_EQ(log.size(), (replayed == 1 ? old.size() : whole) + 14) << "signal " << signal;
+        EXPECT_EQ(log.substr(log.size() - 14), " 220 137   5\r\n");
+    }
+    std::cout << partWay << " of 30 kills landed while the records were being written\n";
+}
+
+// A replay while another instance appends a batch waits for it and replays the whole of it.
+TEST(EditLog, AReplayWaitsForAnotherInstancesBatchAndReplaysItWhole) {
+    bmtest::shims::Reset reset;
     const std::string old = "   1   1   9\r\n";
     LogEnv env(old);
-    auto& p = env.p();
-    const int code = bmtest::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_DFL);
-        if (!bmtest::limitFileSize(old.size() + 14 + 8)) return 255;   // ends inside the second record
-        bm::appendEditRecords(p, {{2, 3, 44}, {220, 137, 5}, {7, 8, 9}});
-        return 0;
+    pid_t replay = -1;
+    int counted[2] = {-1, -1};
+    ASSERT_EQ(::pipe(counted), 0);
+    // The records are in, not yet synced: the append has not ended.
+    bmtest::shims::beforeSyncOf("VMR03N18.frc", [&] {
+        std::fflush(nullptr);
+        replay = ::fork();
+        if (replay == 0) {
+            ::alarm(30);
+            bm::Locking locking;
+            const auto n = static_cast<int>(
+                bm::readEditLog("VMR03N18.frc", bm::IfMissing::absent, &locking).records.size());
+            ::_exit(::write(counted[1], &n, sizeof n) == sizeof n ? 0 : 1);
+        }
+        ::usleep(300'000);   // the replay has begun meanwhile
     });
-    EXPECT_EQ(code, -1);   // killed by SIGXFSZ mid-append
-    ASSERT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137");
-    EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}, {2, 3, 44}}));
+    bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}, {7, 8, 9}});
+    int status = 0, n = -1;
+    ASSERT_EQ(::waitpid(replay, &status, 0), replay);
+    ASSERT_EQ(::read(counted[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    ::close(counted[0]);
+    ::close(counted[1]);
+    EXPECT_EQ(n, 4);
+}
 
-    bm::appendEditRecord(p, 220, 137, 5);
-    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n 220 137   5\r\n");
-    EXPECT_EQ(env.window.debugLines,
-              std::vector<std::string>{" VMR03N18.frc: unfinished last record \" 220 137\" cut away (left by an interrupted append)"});
+// The cut is said only once it is made: an append-only log can't be cut, and the append that
+// tried fails with the log as it was and nothing said.
+TEST(EditLog, ACutThatCannotBeMadeIsNotSaid) {
+    const std::string old = "   1   1   9\r\n 220 137";
+    LogEnv env(old);
+    const AppendOnly appendOnly("VMR03N18.frc");
+    if (!appendOnly) GTEST_SKIP() << "no append-only files here";
+    EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}}); }),
+              "Cannot write file: VMR03N18.frc (Operation not permitted)");
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+    EXPECT_TRUE(env.window.debugLines.empty());
+}
+
+// Calls interrupted by a signal are made again, and a read that gives fewer bytes than asked is
+// read on: neither is an error.
+TEST(EditLog, InterruptedCallsAndShortReadsAreNoErrors) {
+    const std::string old = "   1   1   9\r\n 220 137";
+    bmtest::shims::Reset reset;
+    LogEnv env(old);
+    bmtest::shims::interruptCalls(true);
+    bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}});
+    bm::appendEditRecord(env.p(), 7, 8, 9);
+    bmtest::shims::interruptCalls(false);
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), "   1   1   9\r\n   2   3  44\r\n   4   5   6\r\n   7   8   9\r\n");
 }
 
 // A write cut short (a full disk) appends nothing: the log is cut back to what it held, less the
@@ -330,6 +483,25 @@ TEST(EditLog, AnAppendGivesUpOnALockThatIsNotReleased) {
     ::close(holder);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old);
+}
+
+// Appending through a link to nothing is refused, the link stays and nothing is created; through
+// a link to a file the records land in that file.
+TEST(EditLog, AnAppendRefusesALinkToNothingAndAppendsThroughALinkToAFile) {
+    bmtest::Env env;
+    bmtest::setTileVMR03N18(env.p());
+    std::filesystem::create_symlink("nowhere.frc", "VMR03N18.frc");
+    for (const std::vector<EditRecord>& records : {std::vector<EditRecord>{}, std::vector<EditRecord>{{2, 3, 44}},
+                                                   std::vector<EditRecord>{{2, 3, 44}, {4, 5, 6}}}) {
+        EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), records); }),
+                  "VMR03N18.frc: link to a missing file, nothing appended")
+            << records.size();
+        EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"}) << records.size();
+    }
+    bmtest::writeFile("nowhere.frc", "   1   1   9\r\n");
+    bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}});
+    EXPECT_TRUE(std::filesystem::is_symlink("VMR03N18.frc"));
+    EXPECT_EQ(bmtest::readFile("nowhere.frc"), "   1   1   9\r\n   2   3  44\r\n   4   5   6\r\n");
 }
 
 TEST(EditLog, BatchOpensTheLogEvenWithoutRecords) {

@@ -190,44 +190,220 @@ TEST(KeptClassFile, ReadLeavesAWriteAndResampleOfAnotherInstanceAlone) {
     EXPECT_FALSE(fs::exists(kKept));
 }
 
-// Two instances holding one tile: while the first one's Write & Resample runs, the second one's
-// Write & Resample and Write stop before any file changes, and a kill of the first one still
-// loses nothing.
+// Two instances holding one tile: while the first one's Write & Resample runs, up to the end of its
+// last tool, the second one's Write & Resample and Write stop before any file changes, and a Read
+// says what runs elsewhere; a kill of the first one still loses nothing.
 TEST(KeptClassFile, AWriteAndResampleOfAnotherInstanceStopsThisOneBeforeAnyFileChanges) {
+    const std::string busy = " is being written by Write or Write & Resample in another running instance "
+                             "(VMR03N18.bin.kept is locked), nothing written";
+    for (const std::string waiting : {"resample", "tmfcompress", "tmf2bgl"}) {
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        env.dialogs.answer(kRead);
+        bm::READBIN(env.p());
+        env.p().grid = gridWith(7);
+        for (const std::string tool : {"resample", "tmfcompress", "tmf2bgl"})
+            writeTool(tool, tool != waiting ? ""
+                                            : "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+        bmtest::ScriptRun first(env.dir.path(), kEditAndResample);
+        ASSERT_TRUE(bmtest::waitUntil(30, [&] { return has(readFile("tools.log"), waiting); })) << waiting;
+        const auto names = bmtest::fileNames();
+        const std::string classFile = readFile(kClass), kept = readFile(kKept);
+        ASSERT_TRUE(waiting == "resample" ? kept == classFileOf(gridWith(5)) : kept.empty()) << waiting;
+
+        env.dialogs.answer(platform::kIdOk);
+        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }), "Write & Resample: tile VMR03N18" + busy) << waiting;
+        EXPECT_EQ(errorOf([&] { bm::WRITEBIN(env.p()); }), "Write: tile VMR03N18" + busy) << waiting;
+        if (waiting == "tmf2bgl") {
+            bm::Program reader(env.window, env.dialogs, env.system);
+            bm::startProgram(reader);
+            env.dialogs.answer(kRead);
+            EXPECT_EQ(errorOf([&] { bm::READBIN(reader); }),
+                      "VMR03N18.bin: being written by Write or Write & Resample in another running instance "
+                      "(VMR03N18.bin.kept is locked), nothing read");
+        }
+        EXPECT_TRUE(env.system.toolRuns.empty()) << waiting;
+        EXPECT_EQ(bmtest::fileNames(), names) << waiting;
+        EXPECT_TRUE(readFile(kClass) == classFile) << waiting;
+        EXPECT_TRUE(readFile(kKept) == kept) << waiting;
+
+        first.kill();   // the tool runs on
+        writeFile("go", "");
+        bm::Program next(env.window, env.dialogs, env.system);
+        bm::startProgram(next);
+        ASSERT_TRUE(bmtest::waitUntil(30, [] { return !bmtest::isLockedElsewhere(kKept); }));
+        env.dialogs.answer(kRead);
+        bm::READBIN(next);
+        EXPECT_TRUE(next.grid.cells == gridWith(5).cells) << waiting;
+        EXPECT_FALSE(fs::exists(kKept)) << waiting;
+    }
+}
+
+// Write and Write & Resample killed at any moment: the next Read reads the tile (the new grid once
+// the class file was renamed or the raster went in, else the old one) and removes the kept file;
+// the next Write then leaves the tile's files and nothing else (but a killed save of the kept file's
+// own temporary, which only the next Write & Resample's save of it clears). A Write & Resample
+// killed after its kept file was saved, before its raster went in, leaves the kept file for the
+// user: it holds a grid the class file lacks. Where the next run fills the tile anew instead of
+// reading it (for a tile that had no files yet, it can only), its Write clears the kept file.
+TEST(KeptClassFile, AKillAtAnyMomentOfAWriteLeavesNothingTheNextReadAndWriteDoNotClear) {
+    struct Moment {
+        const char* command;
+        const char* syncOf;       // killed right before this file's (or its temporary's) first sync,
+        const char* renameOnto;   // or right after the first rename onto this file,
+        const char* tool;         // or by this tool
+        bool newGrid;
+        bool keptStays = false;
+        bool newTile = false;   // no files before
+        bool fillNext = false;  // the next run fills the tile anew instead of reading it
+    };
+    const Moment moments[] = {
+        {"Write", kKept.c_str(), nullptr, nullptr, false},   // never synced: not killed, see below
+        {"Write", "VMR03N18.bin", nullptr, nullptr, false},
+        {"Write", "VMR03N18.inf", nullptr, nullptr, false},
+        {"Write", nullptr, "VMR03N18.bin", nullptr, true},
+        {"Write", nullptr, "VMR03N18.gro", nullptr, true},
+        {"Write & Resample", kKept.c_str(), nullptr, nullptr, false},
+        {"Write & Resample", nullptr, "VMR03N18.gro", nullptr, false, true},
+        {"Write & Resample", nullptr, "VMR03N18.bin", nullptr, true},
+        {"Write & Resample", nullptr, nullptr, "resample", true},
+        {"Write & Resample", nullptr, nullptr, "tmfcompress", true},
+        {"Write & Resample", nullptr, nullptr, "tmf2bgl", true},
+        {"Write", "VMR03N18.bin", nullptr, nullptr, false, false, true, true},
+        {"Write & Resample", kKept.c_str(), nullptr, nullptr, false, false, true, true},
+        {"Write & Resample", nullptr, nullptr, "tmfcompress", false, false, false, true},
+    };
+    for (const auto& m : moments) {
+        bmtest::shims::Reset reset;
+        bmtest::Env env;
+        const std::string what = std::string(m.command) + " killed at " +
+                                 (m.syncOf ? std::string("the sync of ") + m.syncOf
+                                           : m.renameOnto ? std::string("the rename onto ") + m.renameOnto
+                                                          : std::string(m.tool));
+        if (!m.newTile) writeTile(gridWith(0));
+        for (const std::string tool : {"resample", "tmfcompress", "tmf2bgl"})
+            writeTool(tool, m.tool && tool == m.tool ? "kill -9 $PPID\n" : "");
+        bmtest::setTileVMR03N18(env.p());
+        env.p().grid = gridWith(5);
+        const int code = bmtest::runInChild([&] {
+            if (m.syncOf) bmtest::shims::beforeSyncOf(m.syncOf, [] { ::raise(SIGKILL); });
+            if (m.renameOnto) bmtest::shims::afterRenameOnto(m.renameOnto, [] { ::raise(SIGKILL); });
+            env.dialogs.answer(platform::kIdOk);
+            if (std::string(m.command) == "Write") bm::WRITEBIN(env.p());
+            else bm::WRITERES(env.p());
+            return 0;
+        });
+        // Write syncs no kept file: it ends whole.
+        const bool whole = std::string(m.command) == "Write" && m.syncOf && m.syncOf == kKept;
+        EXPECT_EQ(code, whole ? 0 : -1) << what;
+
+        bm::Program next(env.window, env.dialogs, env.system);
+        bm::startProgram(next);
+        if (m.fillNext) {
+            // A new fill (for a new tile the tile dialog offers no Read: there is no layer file).
+            bmtest::setTileVMR03N18(next);
+            next.grid = gridWith(5);
+        } else {
+            env.dialogs.answer(kRead);
+            bm::READBIN(next);
+            EXPECT_EQ(env.dialogs.opened.back().first, 108) << what;   // no read error notice
+        }
+        EXPECT_TRUE(env.window.messages.empty()) << what;
+        EXPECT_TRUE(next.grid.cells == gridWith(m.newGrid || whole || m.fillNext ? 5 : 0).cells) << what;
+        if (!m.fillNext) {
+            EXPECT_EQ(fs::exists(kKept), m.keptStays) << what;
+        }
+        bm::WRITEBIN(next);
+        std::vector<std::string> names;
+        for (const auto& name : bmtest::fileNames())
+            if (name.rfind("VMR03N18.", 0) == 0 && name.rfind(kKept + ".saving-", 0) != 0) names.push_back(name);
+        std::vector<std::string> tile = {"VMR03N18.bin", "VMR03N18.gro", "VMR03N18.inf", "VMR03N18.rpl"};
+        if (m.keptStays) tile.insert(tile.begin() + 1, kKept);
+        if (m.fillNext) tile.pop_back();
+        EXPECT_EQ(names, tile) << what;
+    }
+}
+
+// Reads the tile, makes square 11,11 class 5 and its altitude 1500 by hand, and runs `write`.
+std::string editBothAnd(const std::string& write) {
+    return "answer 1\nmenu 1 2\nanswer 1 pick 1008 \"005\"\nmouse 1 21 21\nmouse 0 21 21\n"
+           "answer 1 text 1002 \"  1500\"\nmouse 2 21 21\nmouse 0 21 21\n" +
+           write;
+}
+
+// The altitude of square 11,11 in the layer file.
+std::int32_t altitudeIn(const std::string& layerFile) {
+    const std::size_t at = 6 * 262'144u + static_cast<std::size_t>(bm::squareIndex(11, 11)) * 4;
+    std::uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | static_cast<unsigned char>(layerFile.at(at + static_cast<std::size_t>(i)));
+    return static_cast<std::int32_t>(u);
+}
+
+// Another instance's Write or Write & Resample that comes while a Write is between its renames
+// waits for it, then writes all of its own files: none of the first one's stays among them, and
+// resample reads a raster.
+TEST(KeptClassFile, AWriteKeepsAnotherInstancesWritesOutUntilItsLastRename) {
+    for (const std::string second : {"Write", "Write & Resample"}) {
+        bmtest::shims::Reset reset;
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        writeTool("resample", "cp VMR03N18.bin seen-by-resample.bin\n");
+        writeTool("tmfcompress", "");
+        writeTool("tmf2bgl", "");
+        env.dialogs.answer(kRead);
+        bm::READBIN(env.p());
+        env.p().grid = gridWith(7);
+        std::unique_ptr<bmtest::ScriptRun> other;
+        // Between the class file's rename and the layer file's: the other instance starts, reads
+        // and writes as fast as it may; a little longer than its start takes is waited for it.
+        bmtest::shims::afterRenameOnto(kClass, [&] {
+            other = std::make_unique<bmtest::ScriptRun>(
+                env.dir.path(), editBothAnd(second == "Write" ? "menu 1 3\n" : "answer 1\nmenu 1 4\n"));
+            other->finish(1.5);
+        });
+        bm::WRITEBIN(env.p());
+        ASSERT_TRUE(other && other->finish(30)) << second;
+        EXPECT_FALSE(has(other->transcript(), "message: ")) << second << "\n" << other->transcript();
+        EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(5))) << second;
+        EXPECT_EQ(altitudeIn(readFile("VMR03N18.gro")), 1500) << second;
+        if (second == "Write & Resample") {
+            std::ostringstream raster;
+            bm::writeRawClassRaster(raster, gridWith(5));
+            EXPECT_TRUE(readFile("seen-by-resample.bin") == raster.str()) << second;
+        }
+        EXPECT_FALSE(fs::exists(kKept)) << second;
+    }
+}
+
+// While another instance writes the tile, Write and Write & Resample of this one wait a little,
+// then stop before writing anything and say why.
+TEST(KeptClassFile, WriteAndWriteAndResampleStopWhileAnotherInstanceWrites) {
+    bmtest::shims::Reset reset;
     bmtest::Env env;
-    bm::startProgram(env.p());
-    writeTile(gridWith(0));
-    env.dialogs.answer(kRead);
-    bm::READBIN(env.p());
+    bmtest::setTileVMR03N18(env.p());
     env.p().grid = gridWith(7);
-    writeTool("resample", "i=0\nwhile [ ! -e go ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
-    bmtest::ScriptRun first(env.dir.path(), kEditAndResample);
-    ASSERT_TRUE(bmtest::waitUntil(30, [] { return has(readFile("tools.log"), "resample"); }));
-    const auto names = bmtest::fileNames();
-    const std::string raster = readFile(kClass), kept = readFile(kKept);
-    ASSERT_TRUE(kept == classFileOf(gridWith(5)));
-
-    env.dialogs.answer(platform::kIdOk);
-    EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
-              "Write & Resample: tile VMR03N18 is being written by Write & Resample in another running instance "
-              "(VMR03N18.bin.kept is locked), nothing written");
-    EXPECT_EQ(errorOf([&] { bm::WRITEBIN(env.p()); }),
-              "Write: tile VMR03N18 is being written by Write & Resample in another running instance "
-              "(VMR03N18.bin.kept is locked), nothing written");
+    bm::Program other(env.window, env.dialogs, env.system);
+    bmtest::setTileVMR03N18(other);
+    other.grid = gridWith(5);
+    std::string writeError, resampleError;
+    std::vector<std::string> names;
+    bmtest::shims::afterRenameOnto(kClass, [&] {
+        names = bmtest::fileNames();
+        writeError = errorOf([&] { bm::WRITEBIN(other); });
+        env.dialogs.answer(platform::kIdOk);
+        resampleError = errorOf([&] { bm::WRITERES(other); });
+        EXPECT_EQ(bmtest::fileNames(), names);
+    });
+    bm::WRITEBIN(env.p());
+    const std::string busy = "tile VMR03N18 is being written by Write or Write & Resample in another running instance "
+                             "(VMR03N18.bin.kept is locked), nothing written";
+    EXPECT_EQ(writeError, "Write: " + busy);
+    EXPECT_EQ(resampleError, "Write & Resample: " + busy);
     EXPECT_TRUE(env.system.toolRuns.empty());
-    EXPECT_EQ(bmtest::fileNames(), names);
-    EXPECT_TRUE(readFile(kClass) == raster);
-    EXPECT_TRUE(readFile(kKept) == kept);
-
-    first.kill();   // resample runs on
-    writeFile("go", "");
-    bm::Program next(env.window, env.dialogs, env.system);
-    bm::startProgram(next);
-    ASSERT_TRUE(bmtest::waitUntil(30, [] { return !bmtest::isLockedElsewhere(kKept); }));
-    env.dialogs.answer(kRead);
-    bm::READBIN(next);
-    EXPECT_TRUE(next.grid.cells == gridWith(5).cells);
-    EXPECT_FALSE(fs::exists(kKept));
+    EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(7)));
+    EXPECT_EQ(bmtest::fileNames(), (std::vector<std::string>{"VMR03N18.bin", "VMR03N18.gro", "VMR03N18.inf"}));
 }
 
 // A Read putting the class file back removes the kept file only while the name still names the

@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "tile/read_command.h"
 #include "tile/tile_files.h"
 
 namespace {
@@ -372,6 +373,45 @@ TEST_F(TileFiles, FailedWriteLeavesTheOldFiles) {
     EXPECT_EQ(bmtest::fileNames(), kTileFiles);
     EXPECT_EQ(bmtest::readFile("VMR03N18.bin"), oldBin);
     EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), oldGro);
+}
+
+// Write through links: a link to nothing stops it before any file changes, and stays a link
+// with nothing created; a link to a file is saved where it points and stays a link.
+TEST_F(TileFiles, WriteRefusesALinkToNothingAndSavesThroughALinkToAFile) {
+    bm::WRITEBIN(p);
+    fs::rename("VMR03N18.bin", "real.bin");
+    fs::create_symlink("nowhere.bin", "VMR03N18.bin");
+    const auto names = bmtest::fileNames();
+    const std::string gro = bmtest::readFile("VMR03N18.gro");
+    fillTile(p, 5);
+    EXPECT_EQ(bmtest::errorOf([&] { bm::WRITEBIN(p); }), "VMR03N18.bin: link to a missing file, nothing written");
+    EXPECT_EQ(bmtest::fileNames(), names);
+    EXPECT_TRUE(fs::is_symlink("VMR03N18.bin"));
+    EXPECT_EQ(bmtest::readFile("VMR03N18.gro"), gro);
+
+    fs::remove("VMR03N18.bin");
+    fs::create_symlink("real.bin", "VMR03N18.bin");
+    bm::WRITEBIN(p);
+    EXPECT_TRUE(fs::is_symlink("VMR03N18.bin"));
+    EXPECT_EQ(bmtest::readFile("real.bin"), classFile());
+    EXPECT_NE(bmtest::readFile("VMR03N18.gro"), gro);
+}
+
+// A control file whose NorthLat disagrees with the class file and whose later WestLong does not
+// read: the disagreeing line is said before the error, and the Read commits nothing.
+TEST_F(TileFiles, AConsistencyLineStaysWhenALaterLineStopsTheRead) {
+    bm::WRITEBIN(p);
+    bmtest::writeFile("VMR03N18.inf", "NorthLat =   50.0000\r\nWestLong =    7.5x00\r\n");
+    p.tileName.clear();
+    p.gridTileName.clear();
+    p.frame.north = bm::kNoTileNorth;
+    const bm::ClassGrid before = p.grid;
+    env.dialogs.answer(1);   // the tile dialog's Read
+    EXPECT_EQ(bmtest::errorOf([&] { bm::READBIN(p); }), "VMR03N18.inf: WestLong value \"   7.5x00\" is not a number");
+    EXPECT_EQ(env.window.debugLines, std::vector<std::string>{" Read consistency check failed"});
+    EXPECT_TRUE(p.tileName.empty());
+    EXPECT_TRUE(p.gridTileName.empty());
+    EXPECT_TRUE(p.grid.cells == before.cells);
 }
 
 TEST_F(TileFiles, ReadTakesBackWhatWriteWrote) {
