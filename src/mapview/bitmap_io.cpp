@@ -34,12 +34,12 @@ bool noTileName(Program& program, const char* command, const char* nothing) {
     return true;
 }
 
-// The whole file.
+// The bitmap as checked: its headers, then the bytes they promise.
 std::string readMapBitmap(const std::string& name) {
     // Opened once and judged on what was opened: a pipe of that name would stall the loader.
     const auto file = openForReadingOnce(name, IfMissing::absent);
     if (!file) throw fileError("The map bitmap could not be loaded", name);
-    return readAllBytes(file->fd, name);
+    return readBitmapFile(file->fd, name);
 }
 
 }  // namespace
@@ -76,7 +76,6 @@ void IMP(Program& program) {
     // The loader draws the rows it finds and says nothing of the rest: a damaged file is refused
     // before it draws, and it is given the very bytes that were checked.
     const std::string bytes = readMapBitmap(name);
-    checkBitmapBytes(name, bytes);
     if (!canvas.loadBitmapBytes(bytes, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
 
     // Every change is known and logged, all records or none, before the first square changes: a

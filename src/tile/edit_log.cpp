@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kFieldWidth = 4;
 constexpr std::size_t kRecordWidth = 3 * kFieldWidth;
+// A replay holds every record of the log: 256 MiB are over 19 million records, some 290 global
+// changes of a whole tile. A larger log, or one that never ends, is refused rather than read until
+// memory runs out.
+constexpr ReadLimits kReplayLimits{.bytes = 256u << 20, .wholeFile = true};
 
 // False when the grid does not hold the tile the name names: its edits then stay in memory, or a
 // later replay would put them over the real tile. Said once, and again after the grid has held a
@@ -131,7 +135,7 @@ EditLogContents readEditLog(const std::string& path, IfMissing ifMissing) {
     EditLogContents log;
     auto file = openForReadingOnce(path, ifMissing);
     if (!file) return log;
-    FileStream in(std::move(*file));
+    FileStream in(std::move(*file), path, kReplayLimits);
     std::uint64_t number = 0;
     // More than a record's columns, to see a CR that ends a record inside the line.
     while (auto line = readTextLine(in)) {

@@ -69,7 +69,8 @@ struct EditLogContents {
 // end is the rest of an interrupted append, not a record and not a line that stops the reading. A
 // missing file has no records. Records whose square lies outside the grid are returned too:
 // applying them skips them; with createEmpty a missing log is created empty, in the same open.
-// Throws bm::Error naming the file when the name is not a regular file.
+// Throws bm::Error naming the file when the name is not a regular file, when a read fails, or when
+// the log is longer than 256 MiB (a replay holds all its records).
 EditLogContents readEditLog(const std::string& path, IfMissing ifMissing = IfMissing::absent);
 
 // Replays records onto the grid in order (a later record for a square wins); a record whose
