@@ -42,9 +42,9 @@ namespace {
 
 constexpr int kCountFields = 6;
 constexpr std::size_t kRecordColumns = 24 + 5 * kCountFields;   // position, then six counts
-// A table of any length is read in constant memory; but a line is a record of 54 columns, and one
-// that runs on for 64 KiB without its end is no table (a file that never ends is not read on).
-constexpr ReadLimits kTableLimits{.lineCharacters = 1 << 16};
+// A table is read in constant memory, but not without end: 1 GiB holds some 19 million records,
+// and a line is a record of 54 columns, so one that runs on for 64 KiB without its end is no table.
+constexpr ReadLimits kTableLimits{.bytes = 1u << 30, .wholeFile = true, .lineCharacters = 1 << 16};
 
 // One record: position in radians (implied eight decimals) and up to six 5-column integers.
 struct Record {

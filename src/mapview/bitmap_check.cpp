@@ -79,7 +79,8 @@ private:
         } catch (const std::bad_alloc&) {
             throw noMemoryToRead(name_);
         }
-        while (got < want) {
+        // Ahead only as far as one read gives: past the bytes asked for, nothing is waited for.
+        do {
             const ssize_t n = ::read(fd_.get(), bytes_.data() + size + got, static_cast<std::size_t>(want - got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw fileError("Cannot read file", withReason(name_, errno));
@@ -88,7 +89,7 @@ private:
                 break;
             }
             got += static_cast<std::uint64_t>(n);
-        }
+        } while (size + got < count);
         bytes_.resize(static_cast<std::size_t>(size + got));
     }
 

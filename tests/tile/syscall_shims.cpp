@@ -72,6 +72,10 @@ bool startsWith(const char* path, const std::string& prefix) {
 void endless(void* into, std::size_t count, std::uint64_t offset) {
     const std::string& pattern = state().endlessBytes;
     auto* out = static_cast<char*>(into);
+    if (pattern.size() == 1) {
+        std::memset(out, pattern[0], count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) out[i] = pattern[(offset + i) % pattern.size()];
 }
 
