@@ -176,13 +176,10 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
                 // A kill in the moments around the renames: the same bytes go, other bytes (the grid of
                 // a Write & Resample stopped before its raster went in) are the user's to judge. A
                 // file larger than a class file is none of ours and is not read.
-                if (st.st_size > kClassFileBytes) {
-                    keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
-                    return;
-                }
                 const auto size = static_cast<std::size_t>(st.st_size);
                 struct stat cst {};
-                const bool same = ::fstat(now.file.fd.get(), &cst) == 0 && cst.st_size == st.st_size &&
+                const bool same = st.st_size <= kClassFileBytes && ::fstat(now.file.fd.get(), &cst) == 0 &&
+                                  cst.st_size == st.st_size &&
                                   readBytes(now.file.fd, classFile, size) == readBytes(keptFile.fd, kept, size);
                 if (same || st.st_size == 0) {
                     if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
