@@ -1,8 +1,6 @@
 #include "common/file_door.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,16 +23,6 @@ namespace fs = std::filesystem;
 using bmtest::errorOf;
 
 bool nonBlocking(const bm::Descriptor& fd) { return (::fcntl(fd.get(), F_GETFL) & O_NONBLOCK) != 0; }
-
-// A socket bound to `name` (opening it gives ENXIO).
-void bindSocket(const std::string& name) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    name.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
 
 // The door opens without blocking, but a file it found regular is read, appended to and locked as
 // any: some file systems give up at once (EAGAIN) on reads of a descriptor left non-blocking.
@@ -61,7 +49,7 @@ TEST(FileDoor, RegularFilesAreLeftBlocking) {
 TEST(FileDoor, NamesThatAreNoRegularFileAreSaidToBeNone) {
     bmtest::TempDir dir;
     fs::create_directory("folder");
-    bindSocket("socket");
+    ASSERT_TRUE(bmtest::makeSocket("socket"));
     for (const char* name : {"folder", "socket"}) {
         EXPECT_EQ(errorOf([&] { bm::openForAppending(name); }), std::string(name) + ": not a regular file, nothing appended");
         EXPECT_EQ(errorOf([&] { bm::openForReadingOnce(name, bm::IfMissing::createEmpty); }),

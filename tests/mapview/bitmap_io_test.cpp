@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "mapview/bitmap_check.h"
 #include "mapview/bitmap_io.h"
 #include "mapview/draw.h"
 #include "mapview/settings.h"
@@ -536,25 +537,26 @@ std::uint64_t decodedOnMemoryOf(const std::string& bytes, int fill) {
     return hash;
 }
 
-// The run-length bitmaps refused for bare pixels are those the loader makes of whatever memory
-// held: decoded twice on differently filled memory, they come out different; the whole ones the
-// same.
-TEST(RunLengthBitmaps, TheRefusedOnesAreThoseTheLoaderFillsFromMemory) {
+// A run-length bitmap is accepted exactly when the loader makes the same pixels of it on any
+// memory: decoded twice on differently filled memory, those refused for bare pixels come out
+// different (whatever memory held), the whole ones the same.
+TEST(RunLengthBitmaps, AcceptedExactlyWhenTheLoaderSetsEveryPixel) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's heap does not fill memory as asked";
 #endif
-    for (const BareRuns& bare : bareRunLengthBitmaps()) {
-        SCOPED_TRACE(bare.error);
-        const std::uint64_t once = decodedOnMemoryOf(bare.bytes, 0xF1);
+    bmtest::TempDir dir;
+    std::vector<std::string> bitmaps = {greyRle(8, runLengthRows(1)), greyRle(4, runLengthRows(0x11)),
+                                        greyRle(8, std::string{'\xff', 1} + move(0, 0) + std::string{21, 1} + kRowEnd +
+                                                       runLengthRows(1, 255) + kEndMark)};
+    for (const BareRuns& bare : bareRunLengthBitmaps()) bitmaps.push_back(bare.bytes);
+    for (const std::string& bytes : bitmaps) {
+        SCOPED_TRACE(bytes.size());
+        bmtest::writeFile("map.BMP", bytes);
+        const auto file = bm::openForReadingOnce("map.BMP", bm::IfMissing::absent);
+        const bool accepted = bmtest::errorOf([&] { bm::readBitmapFile(file->fd, "map.BMP"); }).empty();
+        const std::uint64_t once = decodedOnMemoryOf(bytes, 0xF1);
         ASSERT_NE(once, 0u);
-        EXPECT_NE(once, decodedOnMemoryOf(bare.bytes, 0xF2));
-    }
-    for (const std::string& whole : {greyRle(8, runLengthRows(1)), greyRle(4, runLengthRows(0x11)),
-                                     greyRle(8, std::string{'\xff', 1} + move(0, 0) + std::string{21, 1} + kRowEnd +
-                                                    runLengthRows(1, 255) + kEndMark)}) {
-        const std::uint64_t once = decodedOnMemoryOf(whole, 0xF1);
-        ASSERT_NE(once, 0u);
-        EXPECT_EQ(once, decodedOnMemoryOf(whole, 0xF2));
+        EXPECT_EQ(accepted, once == decodedOnMemoryOf(bytes, 0xF2));
     }
 }
 

@@ -6,9 +6,7 @@
 // to the Debug window, so the Debug lines are checked.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,16 +153,6 @@ std::vector<Reader> readers() {
     return all;
 }
 
-// A socket bound to `name` (opening it gives ENXIO).
-void bindSocket(const std::string& name) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    name.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-}
-
 struct Kind {
     const char* name;
     std::function<void(const std::string&)> make;
@@ -179,7 +167,7 @@ TEST(NotRegularFiles, EveryReaderEndsInTimeAndNamesTheFile) {
          "not a regular file, not read"},
         {"link to a missing file", [](const std::string& f) { fs::create_symlink("gone", f); },
          "link to a missing file, not read"},
-        {"socket", [](const std::string& f) { bindSocket(f); }, "not a regular file, not read"},
+        {"socket", [](const std::string& f) { ASSERT_TRUE(bmtest::makeSocket(f)); }, "not a regular file, not read"},
     };
     for (const Reader& reader : readers()) {
         for (const Kind& kind : kinds) {
