@@ -34,8 +34,11 @@ enum Compression : std::uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields =
 constexpr std::size_t kBitMaskBytes = 12;
 constexpr std::uint32_t kMostColours = 256;
 constexpr std::uint64_t kMostPixels = 16384ull * 16384;   // the loader refuses larger pictures
-// The most the headers, bit masks and colour table can take: read ahead no further before they are judged.
+// Headers, bit masks and colour table take at most 1,174 bytes: before they are judged, no more
+// than a page is read (whole pages, which some kernel files insist on).
 constexpr std::uint64_t kMostHeaderBytes = kFileHeaderBytes + kV5Header + kBitMaskBytes + 4 * kMostColours;
+constexpr std::uint64_t kHeaderReadAhead = 4096;
+static_assert(kMostHeaderBytes <= kHeaderReadAhead);
 constexpr std::uint64_t kReadChunk = 1 << 16;
 
 // The file's bytes from its start, read from the descriptor only as far as a judgement needs them.
@@ -97,7 +100,7 @@ private:
     const std::string& name_;
     std::string bytes_;
     std::uint64_t knownSize_ = 0;   // the size the file reports; 0 says nothing (a kernel file)
-    std::uint64_t readAhead_ = kMostHeaderBytes;
+    std::uint64_t readAhead_ = kHeaderReadAhead;
     bool ended_ = false;
 };
 

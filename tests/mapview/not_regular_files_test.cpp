@@ -374,6 +374,34 @@ TEST(EndlessFiles, EveryReaderStopsWhereItsFileMustEnd) {
     }
 }
 
+// The kernel's own file that reports size 0 and never ends, linked under a reader's name: the
+// replacement file's first record is all that is read of it, a bitmap no more than its first
+// bytes, and the edit log is refused at its limit.
+TEST(EndlessFiles, AKernelFileWithoutEndIsReadNoFurtherThanItsReaderCanUse) {
+    if (::access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no page map to read here";
+    const std::pair<std::string, std::string> cases[] = {
+        {"VMR03N18.rpl", ""},
+        {"VMR03N18.BMP", "VMR03N18.BMP: not a bitmap"},
+        {"VMR03N18.frc", "VMR03N18.frc: longer than 268,435,456 bytes, not read"},
+    };
+    const auto all = readers();
+    for (const auto& [file, said] : cases) {
+        SCOPED_TRACE(file);
+        const Reader& reader = *std::find_if(all.begin(), all.end(), [&](const Reader& r) { return r.file == file; });
+        bmtest::Env env;
+        reader.prepare(env);
+        fs::remove(file);
+        fs::create_symlink("/proc/self/pagemap", file);
+        const auto shown = shownWithin(env, reader.command);
+        ASSERT_TRUE(shown) << "did not end in time";
+        if (said.empty()) {
+            EXPECT_EQ(shown->find(file), std::string::npos) << *shown;
+        } else {
+            EXPECT_NE(shown->find("debug:  " + said + "\n"), std::string::npos) << *shown;
+        }
+    }
+}
+
 // A file whose size already says more than its kind can hold (a sparse file) is refused before
 // anything of it is read: its reads would fail here, and say so.
 TEST(TooLargeFiles, AreRefusedBeforeAnythingIsRead) {
