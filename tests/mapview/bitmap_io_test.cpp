@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include <algorithm>
 #include <cstdint>
@@ -497,13 +494,7 @@ TEST(MapBitmap, NoMemoryForItNamesTheCommandAndTheFile) {
     bmtest::writeFile("VMR03N18.BMP", headers);
     fs::resize_file("VMR03N18.BMP", headers.size() + 16384ull * 16384 * 3);
     const int code = bmtest::runInChild([&] {
-        long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        const rlimit limit{static_cast<rlim_t>(pages) * 4096 + (256u << 20), RLIM_INFINITY};
-        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+        if (!bmtest::limitMemoryGrowth(256u << 20)) return 3;
         env.dialogs.answer(dlg::importBitmap::kApply, {}, {{dlg::importBitmap::kStoreInHistory, true}});
         env.window.choose(3, 4);   // Action > Import Image
         if (env.window.messages.size() != 1 ||
