@@ -217,7 +217,7 @@ std::uint64_t checkRuns(FileBytes& file, std::uint64_t at, std::uint64_t width, 
 
 }  // namespace
 
-std::string readBitmapFile(const Descriptor& fd, const std::string& name) {
+BitmapFile readBitmapFile(const Descriptor& fd, const std::string& name) {
     FileBytes file(fd, name);
     const auto wrong = [&](const std::string& what) { return fileProblem(name, what); };
     // The whole file's size, once it was found too short.
@@ -270,12 +270,12 @@ std::string readBitmapFile(const Descriptor& fd, const std::string& name) {
         throw wrong("pixel offset " + withThousands(pixelOffset) + " beyond the end of its " +
                     countOf(file.size(), "byte"));
 
-    if (runLength) return file.take(checkRuns(file, pixelOffset, width, rows, h.bitsPerPixel, wrong));
+    if (runLength) return {file.take(checkRuns(file, pixelOffset, width, rows, h.bitsPerPixel, wrong)), width, rows};
     const std::uint64_t rowBytes = (width * h.bitsPerPixel + 31) / 32 * 4;   // rows padded to 32 bits
     const std::uint64_t whole = pixelOffset + rowBytes * rows;
     file.readAheadTo(whole);
     if (!file.has(whole)) throw wrong("cut short, " + size() + " of " + withThousands(whole) + " bytes");
-    return file.take(whole);
+    return {file.take(whole), width, rows};
 }
 
 }  // namespace bm

@@ -46,7 +46,7 @@ public:
             try {
                 // Opened once and judged on what was opened; decoded only the first time.
                 const auto file = openForReadingOnce(name, IfMissing::absent);
-                if (file && !canvas_.hasBitmap(name)) canvas_.storeBitmap(name, readBitmapFile(file->fd, name));
+                if (file && !canvas_.hasBitmap(name)) canvas_.storeBitmap(name, readBitmapFile(file->fd, name).bytes);
             } catch (const Error& e) {
                 state_[n] = State::refused;
                 program_.debugText(e.what());

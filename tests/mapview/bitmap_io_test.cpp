@@ -447,6 +447,25 @@ TEST_F(DamagedBitmap, WholeBitmapsStillImport) {
     }
 }
 
+// A picture smaller than the map changes only the squares it covers: beyond it the canvas holds
+// the map as drawn, no pixel of the file (read back, class 14 would become 12, whose colour it shares).
+TEST_F(BitmapIo, ASmallerPictureChangesOnlyTheSquaresItCovers) {
+    auto& p = env.p();
+    p.grid.cells.fill(14);
+    p.repaint();
+    const platform::Rgb five = bm::kColourTable[5];
+    std::string rows;
+    for (int k = 0; k < 100 * 50; ++k) rows += {char(five & 0xFF), char((five >> 8) & 0xFF), char(five >> 16)};
+    bmtest::writeFile("VMR03N18.BMP", bitmapFile(infoHeader(100, 50, 24, 0), "", rows));
+    import(true);
+    EXPECT_EQ(p.grid.at(1, 1), 5);
+    EXPECT_EQ(p.grid.at(100, 50), 5);
+    EXPECT_EQ(p.grid.at(101, 1), 14);
+    EXPECT_EQ(p.grid.at(1, 51), 14);
+    EXPECT_EQ(p.grid.at(256, 256), 14);
+    EXPECT_EQ(editLog().size(), 5'000u);
+}
+
 // A bitmap file far larger than its headers promise (sparse files) is read no further than they
 // promise: reads past that fail here, and the memory taken stays small. 700 MB of zeros are no
 // bitmap from their first two bytes; a whole bitmap with 700 MB after it imports.
