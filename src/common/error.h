@@ -23,4 +23,15 @@ inline Error fileProblem(const std::string& file, const std::string& what) {
     return Error(file + ": " + what);
 }
 
+// A file whose contents did not fit in the memory left. The menu command that was reading it puts
+// its own name in front: "Import Image: not enough memory to read VMR03N18.BMP".
+class NoMemoryError : public Error {
+public:
+    using Error::Error;
+};
+
+inline NoMemoryError noMemoryToRead(const std::string& file) {
+    return NoMemoryError("not enough memory to read " + file);
+}
+
 }  // namespace bm

@@ -130,4 +130,8 @@ std::string withThousands(std::uint64_t value) {
     return digits;
 }
 
+std::string countOf(std::uint64_t value, const std::string& singular) {
+    return withThousands(value) + " " + singular + (value == 1 ? "" : "s");
+}
+
 }  // namespace bm

@@ -30,6 +30,8 @@ std::string fitWidth(std::string_view text, std::size_t width);
 
 // A count with its thousands separated: 2097152 as "2,097,152".
 std::string withThousands(std::uint64_t value);
+// A count and what it counts, singular for one: "1 byte", "2,048 bytes".
+std::string countOf(std::uint64_t value, const std::string& singular);
 
 // Drop trailing blanks.
 std::string trimRight(std::string_view text);

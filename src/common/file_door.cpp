@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/error.h"
+#include "common/fields.h"
 
 namespace bm {
 
@@ -15,6 +16,20 @@ namespace {
 // Never waits: a pipe opens at once instead of waiting for a writer, a terminal does not become
 // the program's own; the descriptor is not handed to the tools the program starts.
 constexpr int kDoorFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// A regular file is read and written as any: without O_NONBLOCK, which some file systems honour
+// with reads that give up at once (EAGAIN).
+bool clearNonBlocking(const Descriptor& fd) {
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    return flags >= 0 && ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// A name the open refused that names something other than a regular file: a socket (ENXIO), a
+// directory opened for writing (EISDIR), ...
+bool namesNonRegular(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !isRegularFile(st);
+}
 
 // Tells, after an open that found nothing (ENOENT), a symbolic link to nothing from no name at all.
 bool isSymbolicLink(const std::string& path) {
@@ -27,6 +42,7 @@ OpenedFile judgeForReading(Descriptor fd, const std::string& path, bool created)
     OpenedFile file;
     if (::fstat(fd.get(), &file.status) != 0) throw fileError("Cannot open file", withReason(path, errno));
     if (!isRegularFile(file.status)) throw fileProblem(path, "not a regular file, not read");
+    if (!clearNonBlocking(fd)) throw fileError("Cannot open file", withReason(path, errno));
     file.fd = std::move(fd);
     file.created = created;
     return file;
@@ -57,14 +73,15 @@ std::string withReason(const std::string& path, int error) { return path + " (" 
 std::optional<OpenedFile> openForReadingOnce(const std::string& path, IfMissing ifMissing) {
     // A few rounds only when another process creates or removes the name meanwhile.
     for (int round = 0; round < 8; ++round) {
-        Descriptor fd(::open(path.c_str(), O_RDONLY | kDoorFlags));
+        Descriptor fd(openRetrying(path.c_str(), O_RDONLY | kDoorFlags));
         if (fd.valid()) return judgeForReading(std::move(fd), path, false);
         int error = errno;
+        if (error != ENOENT && namesNonRegular(path)) throw fileProblem(path, "not a regular file, not read");
         if (error != ENOENT) throw fileError("Cannot open file", withReason(path, error));
         if (isSymbolicLink(path)) throw fileProblem(path, "link to a missing file, not read");
         if (ifMissing == IfMissing::absent) return std::nullopt;
         // Exclusive, so that a link put in its place meanwhile is not followed.
-        Descriptor made(::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | kDoorFlags, 0666));
+        Descriptor made(openRetrying(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | kDoorFlags, 0666));
         if (made.valid()) return judgeForReading(std::move(made), path, true);
         error = errno;
         if (error != EEXIST) throw fileError("Cannot open file", withReason(path, error));
@@ -73,7 +90,7 @@ std::optional<OpenedFile> openForReadingOnce(const std::string& path, IfMissing 
 }
 
 void createIfMissing(const std::string& path) {
-    Descriptor made(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kDoorFlags, 0666));
+    Descriptor made(openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kDoorFlags, 0666));
     if (made.valid()) return;
     const int error = errno;
     if (error == EEXIST) {
@@ -89,17 +106,22 @@ OpenedFile openForAppending(const std::string& path) {
     Descriptor fd;
     // A few rounds only when another process creates or removes the name meanwhile.
     for (int round = 0; round < 8 && !fd.valid(); ++round) {
-        fd = Descriptor(::open(path.c_str(), O_RDWR | O_APPEND | kDoorFlags));
+        fd = Descriptor(openRetrying(path.c_str(), O_RDWR | O_APPEND | kDoorFlags));
         if (fd.valid() || errno != ENOENT) break;
         // Created only where nothing has the name: through a link to nothing it would appear elsewhere.
         if (isSymbolicLink(path)) throw fileProblem(path, "link to a missing file, nothing appended");
-        fd = Descriptor(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kDoorFlags, 0666));
+        fd = Descriptor(openRetrying(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | kDoorFlags, 0666));
         if (!fd.valid() && errno != EEXIST) break;
     }
-    if (!fd.valid()) throw fileError("Cannot open file for appending", withReason(path, errno));
+    if (!fd.valid()) {
+        const int error = errno;
+        if (namesNonRegular(path)) throw fileProblem(path, "not a regular file, nothing appended");
+        throw fileError("Cannot open file for appending", withReason(path, error));
+    }
     OpenedFile file;
     if (::fstat(fd.get(), &file.status) != 0) throw fileError("Cannot open file for appending", withReason(path, errno));
     if (!isRegularFile(file.status)) throw fileProblem(path, "not a regular file, nothing appended");
+    if (!clearNonBlocking(fd)) throw fileError("Cannot open file for appending", withReason(path, errno));
     file.fd = std::move(fd);
     return file;
 }
@@ -109,13 +131,13 @@ OwnFile openToLock(const std::string& path, bool create, bool followLinks) {
     const int noFollow = followLinks ? 0 : O_NOFOLLOW;
     const auto tryOpen = [&](int access) {
         if (create) {
-            Descriptor made(::open(path.c_str(), access | O_CREAT | O_EXCL | noFollow | kDoorFlags, 0666));
+            Descriptor made(openRetrying(path.c_str(), access | O_CREAT | O_EXCL | noFollow | kDoorFlags, 0666));
             if (made.valid() || errno != EEXIST) {
                 own.file.created = made.valid();
                 return made;
             }
         }
-        return Descriptor(::open(path.c_str(), access | noFollow | kDoorFlags));
+        return Descriptor(openRetrying(path.c_str(), access | noFollow | kDoorFlags));
     };
     Descriptor fd = tryOpen(O_RDWR);
     if (!fd.valid() && (errno == EACCES || errno == EROFS)) fd = tryOpen(O_RDONLY);
@@ -132,7 +154,13 @@ OwnFile openToLock(const std::string& path, bool create, bool followLinks) {
         return own;
     }
     own.kind = isRegularFile(own.file.status) ? OwnFile::Kind::regular : OwnFile::Kind::other;
-    if (own.kind == OwnFile::Kind::regular) own.file.fd = std::move(fd);
+    if (own.kind != OwnFile::Kind::regular) return own;
+    if (!clearNonBlocking(fd)) {
+        own.error = errno;
+        own.kind = OwnFile::Kind::other;
+        return own;
+    }
+    own.file.fd = std::move(fd);
     return own;
 }
 
@@ -142,32 +170,48 @@ bool namesOpenFile(const std::string& path, const Descriptor& fd) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::string readAllBytes(const Descriptor& fd, const std::string& path) {
-    std::string bytes;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n == 0) return bytes;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fileError("Cannot read file", withReason(path, errno));
-        }
-        bytes.append(chunk, static_cast<std::size_t>(n));
+std::string readBytes(const Descriptor& fd, const std::string& path, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd.get(), bytes.data() + got, count - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fileError("Cannot read file", withReason(path, errno));
+        if (n == 0)
+            throw fileError("Cannot read file", path + " (it ends at byte " + withThousands(got) + " of " +
+                                                    withThousands(count) + ")");
+        got += static_cast<std::size_t>(n);
     }
+    return bytes;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            // Nothing written and no error: trying again would never end.
+            errno = EIO;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    for (;;) {
+        const int fd = ::open(path, flags, mode);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+int syncRetrying(int fd) {
+    for (;;) {
+        const int result = ::fsync(fd);
+        if (result == 0 || errno != EINTR) return result;
+    }
 }
 
 }  // namespace bm

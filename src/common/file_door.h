@@ -80,12 +80,18 @@ OwnFile openToLock(const std::string& path, bool create = false, bool followLink
 // stays open.
 bool namesOpenFile(const std::string& path, const Descriptor& fd);
 
-// All bytes of an open file from where its descriptor stands (the start, for a file just opened).
-// Throws "Cannot read file: X (reason)".
-std::string readAllBytes(const Descriptor& fd, const std::string& path);
+// The first `count` bytes of an open file, and no more: a reader asks for what it judged the file
+// to hold. Throws "Cannot read file: X (reason)", or "Cannot read file: X (it ends at byte N of M)"
+// when it has since become shorter.
+std::string readBytes(const Descriptor& fd, const std::string& path, std::size_t count);
 
-// Writes all of `bytes` to `fd`: false (errno set) when a write failed.
+// Writes all of `bytes` to `fd`: false (errno set) when a write failed or wrote nothing.
 bool writeAll(int fd, std::string_view bytes);
+
+// open and fsync, called again when a signal interrupts them (a network file system's calls can be
+// interrupted); otherwise the calls themselves.
+int openRetrying(const char* path, int flags, mode_t mode = 0);
+int syncRetrying(int fd);
 
 // "X (reason)" for an error number.
 std::string withReason(const std::string& path, int error);

@@ -77,7 +77,7 @@ HeldFile createTemporary(const std::string& path, std::string& name, Locking& lo
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(path, attempt);
         HeldFile file;
-        file.fd = Descriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file.fd = Descriptor(openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file.fd.valid()) {
             if (errno != EEXIST) return file;
             continue;
@@ -127,8 +127,8 @@ std::string whereSaved(const std::string& path) {
 
 void syncDirectory(const std::string& path) {
     const fs::path dir = fs::path(path).parent_path();
-    const Descriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
+    const Descriptor fd(openRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) syncRetrying(fd.get());
 }
 
 bool isTemporaryOf(const std::string& name, const std::string& fileName) {
@@ -183,7 +183,7 @@ void SaveFile::prepare() {
     if (exists) ::fchmod(fd, old.st_mode & 07777);   // the saved file keeps the old one's permissions
 
     // Stays open until the rename, to keep the lock; once synced, nothing is lost at its close.
-    if (!writeAll(fd, content_.str()) || ::fsync(fd) != 0) fail(errno);
+    if (!writeAll(fd, content_.str()) || syncRetrying(fd) != 0) fail(errno);
 }
 
 void SaveFile::commit() { commitHeld(); }

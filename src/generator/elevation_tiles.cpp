@@ -17,6 +17,8 @@ namespace bm {
 namespace {
 
 constexpr std::size_t kHeaderLineWidth = 128;   // no header field lies beyond these columns
+// A header is a dozen short lines, read to its end: a far larger file is no header.
+constexpr ReadLimits kHeaderLimits{.bytes = 1 << 20, .wholeFile = true};
 
 // "W180", "E000", "E160": the origin in whole degrees, west negative.
 std::string longitudeName(int origin) {
@@ -189,7 +191,7 @@ void USGS(Program& program) {
     ElevationTile& tile = program.generator.elevation;
     ElevationHeader header = tile.header;
     {
-        FileStream in = openForReading(headerPath);
+        FileStream in = openForReading(headerPath, kHeaderLimits);
         readElevationHeader(in, header, headerPath);
     }
     createIfMissing(rasterPath);

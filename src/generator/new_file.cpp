@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -226,7 +227,12 @@ void applyReplacementTable(Program& program) {
 
 void replayEditLog(Program& program) {
     const std::string path = editLogName(program.tileName);
-    const EditLogContents log = readEditLog(path, IfMissing::createEmpty, &program.locking);
+    EditLogContents log;
+    try {
+        log = readEditLog(path, IfMissing::createEmpty, &program.locking);
+    } catch (const std::bad_alloc&) {
+        throw noMemoryToRead(path);
+    }
     applyEditLog(program.grid, log.records);
     // Records the replay passes over are said: they would be lost without a word, and every later
     // append lands behind them.

@@ -42,6 +42,9 @@ namespace {
 
 constexpr int kCountFields = 6;
 constexpr std::size_t kRecordColumns = 24 + 5 * kCountFields;   // position, then six counts
+// A table is read in constant memory, but not without end: 1 GiB holds some 19 million records,
+// and a line is a record of 54 columns, so one that runs on for 64 KiB without its end is no table.
+constexpr ReadLimits kTableLimits{.bytes = 1u << 30, .wholeFile = true, .lineCharacters = 1 << 16};
 
 // One record: position in radians (implied eight decimals) and up to six 5-column integers.
 struct Record {
@@ -112,7 +115,7 @@ void readSources(Program& program, RandomStream& random) {
             readLandCover(source.fileName, program.frame, program.layers, random);
             continue;
         }
-        FileStream in = openForReading(source.fileName);
+        FileStream in = openForReading(source.fileName, kTableLimits);
         if (source.selected == &SourceSelection::vegetation) addVegetationList(in, program.frame, program.layers);
         else addTextTable(in, program.frame, program.layers);
     }

@@ -1,5 +1,6 @@
 #include "mapview/bitmap_io.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -34,12 +35,12 @@ bool noTileName(Program& program, const char* command, const char* nothing) {
     return true;
 }
 
-// The whole file.
-std::string readMapBitmap(const std::string& name) {
+// The bitmap as checked: its headers, then the bytes they promise.
+BitmapFile readMapBitmap(const std::string& name) {
     // Opened once and judged on what was opened: a pipe of that name would stall the loader.
     const auto file = openForReadingOnce(name, IfMissing::absent);
     if (!file) throw fileError("The map bitmap could not be loaded", name);
-    return readAllBytes(file->fd, name);
+    return readBitmapFile(file->fd, name);
 }
 
 }  // namespace
@@ -75,15 +76,17 @@ void IMP(Program& program) {
     const std::string name = mapBitmapName(program);
     // The loader draws the rows it finds and says nothing of the rest: a damaged file is refused
     // before it draws, and it is given the very bytes that were checked.
-    const std::string bytes = readMapBitmap(name);
-    checkBitmapBytes(name, bytes);
-    if (!canvas.loadBitmapBytes(bytes, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
+    const BitmapFile bitmap = readMapBitmap(name);
+    if (!canvas.loadBitmapBytes(bitmap.bytes, 0, 0)) throw fileError("The map bitmap could not be loaded", name);
 
     // Every change is known and logged, all records or none, before the first square changes: a
-    // log that cannot be written leaves the grid as it was.
+    // log that cannot be written leaves the grid as it was. Only squares under the picture are
+    // read: beyond it the canvas shows the map as drawn, overlay and all, not the file.
+    const int columns = static_cast<int>(std::min<std::uint64_t>(bitmap.width, kGridSize));
+    const int rows = static_cast<int>(std::min<std::uint64_t>(bitmap.height, kGridSize));
     std::vector<EditRecord> changes;
-    for (int column = 1; column <= kGridSize; ++column) {
-        for (int row = 1; row <= kGridSize; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+        for (int row = 1; row <= rows; ++row) {
             const auto k = classOfColour(canvas.pixel(column - 1, row - 1));
             if (k && *k != program.grid.at(column, row)) changes.push_back({column, row, *k});
         }

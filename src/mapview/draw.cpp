@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/text_file.h"
+#include "mapview/bitmap_check.h"
 #include "mapview/overlay.h"
 #include "tile/class_catalogue.h"
 
@@ -26,8 +27,8 @@ void drawLegend(platform::Canvas& canvas, int s) {
 }
 
 // The texture bitmaps of one repaint. Each class's file is looked at once: a name that is no file
-// to read (a pipe would stall the repaint) is left as background and named once in the Debug
-// window; a missing one draws what the canvas already holds of it, else nothing.
+// to read (a pipe would stall the repaint) or no whole bitmap is left as background and named once
+// in the Debug window; a missing one draws what the canvas already holds of it, else nothing.
 class Textures {
 public:
     Textures(Program& program, const char* suffix)
@@ -45,7 +46,7 @@ public:
             try {
                 // Opened once and judged on what was opened; decoded only the first time.
                 const auto file = openForReadingOnce(name, IfMissing::absent);
-                if (file && !canvas_.hasBitmap(name)) canvas_.storeBitmap(name, readAllBytes(file->fd, name));
+                if (file && !canvas_.hasBitmap(name)) canvas_.storeBitmap(name, readBitmapFile(file->fd, name).bytes);
             } catch (const Error& e) {
                 state_[n] = State::refused;
                 program_.debugText(e.what());

@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kSettingsRecords = 6;
 constexpr std::size_t kOverlayLineWidth = 80;
+// Bytes read at most for what is used: six records of a few columns, the name 120; 399,999 overlay
+// lines of 80 columns take 33 MB with their ends. A file whose lines run on past these is refused,
+// not read to the end of a line that never ends.
+constexpr ReadLimits kSettingsLimits{.bytes = 1 << 16};
+constexpr ReadLimits kOverlayLimits{.bytes = 64u << 20};
 
 // Columns 5-9 (integers) or 5-13 (decimals) of a record; the first four are not checked.
 std::string valueField(const std::string& record, std::size_t width) {
@@ -62,7 +67,7 @@ void applySettingsLines(Program& program, const std::vector<std::string>& lines)
 
 void readSettings(Program& program) {
     try {
-        FileStream in = openForReading(kSettingsFile);
+        FileStream in = openForReading(kSettingsFile, kSettingsLimits);
         std::vector<std::string> lines;
         while (lines.size() < kSettingsRecords) {
             // The name is the widest record.
@@ -95,7 +100,7 @@ void writeSettings(Program& program, bool currentTileAsStart, std::int32_t squar
 void loadOverlayFile(Program& program) {
     const std::string name = trimRight(program.settings.overlayFileName);
     if (name.empty()) throw Error("No scenery overlay file name given");
-    FileStream in = openForReading(name);
+    FileStream in = openForReading(name, kOverlayLimits);
     std::vector<std::string> lines;
     while (static_cast<int>(lines.size()) < kMaxOverlayLines) {
         auto line = readTextLine(in, kOverlayLineWidth);

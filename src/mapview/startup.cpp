@@ -77,8 +77,10 @@ const std::vector<MenuDef>& menuBar() {
 }
 
 // A failing command reports its error and leaves the program running.
-std::function<void()> guarded(Program& program, Command command) {
-    return [&program, command] { runGuarded(program, [&] { command(program); }); };
+std::function<void()> guarded(Program& program, const char* text, Command command) {
+    std::string name = text;
+    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    return [&program, command, name] { runGuarded(program, [&] { command(program); }, name); };
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ bool INITIALSETTINGS(Program& program) {
         for (const MenuItem& item : menu.items) {
             switch (item.predefined) {
                 case Predefined::None:
-                    appended = w.addMenuItem(menuNumber, item.text, guarded(program, item.command));
+                    appended = w.addMenuItem(menuNumber, item.text, guarded(program, item.text, item.command));
                     break;
                 case Predefined::Exit: appended = w.addExitItem(menuNumber, item.text); break;
                 case Predefined::About: appended = w.addAboutItem(menuNumber, item.text); break;

@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kFieldWidth = 4;
 constexpr std::size_t kRecordWidth = 3 * kFieldWidth;
+// A replay holds every record of the log: 256 MiB are over 19 million records, some 290 global
+// changes of a whole tile. A larger log, or one that never ends, is refused rather than read until
+// memory runs out.
+constexpr ReadLimits kReplayLimits{.bytes = 256u << 20, .wholeFile = true};
 
 // False when the grid does not hold the tile the name names: its edits then stay in memory, or a
 // later replay would put them over the real tile. Said once, and again after the grid has held a
@@ -228,10 +232,11 @@ EditLogContents readEditLog(const std::string& path, IfMissing ifMissing, Lockin
     if (::fstat(file->fd.get(), &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
     // An append that has not ended is not replayed, none of it: it may still fail, or was killed.
     const off_t end = unfinishedAppendStart(path, st).value_or(st.st_size);
-    FileStream whole(std::move(*file));
+    FileStream whole(std::move(*file), path, kReplayLimits);
     const std::optional<FileLock> held = std::move(lock);   // released before the file is closed
     FirstBytes bytes(*whole.rdbuf(), end);
     std::istream in(&bytes);
+    in.exceptions(std::ios::badbit);   // the file's read errors reach the caller
     std::uint64_t number = 0;
     // More than a record's columns, to see a CR that ends a record inside the line.
     while (auto line = readTextLine(in)) {

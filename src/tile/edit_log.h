@@ -73,7 +73,8 @@ struct EditLogContents {
 // outside the grid are returned too: applying them skips them; with createEmpty a missing log is
 // created empty, in the same open. With `locking`, the log is read under its shared lock, waiting
 // for another instance's append as an append does. Throws bm::Error naming the file when the name
-// is not a regular file, or the lock is not given in time.
+// is not a regular file, when a read fails, when the lock is not given in time, or when the log is
+// longer than 256 MiB (a replay holds all its records).
 EditLogContents readEditLog(const std::string& path, IfMissing ifMissing = IfMissing::absent,
                             Locking* locking = nullptr);
 

@@ -57,7 +57,7 @@ void keptFileLeft(Program& program, const std::string& kept, const std::string& 
 
 std::string keptSizeProblem(std::int64_t size) {
     if (size == 0) return "it is empty";
-    return "it is " + withThousands(static_cast<std::uint64_t>(size)) + " bytes, not the " +
+    return "it is " + countOf(static_cast<std::uint64_t>(size), "byte") + ", not the " +
            withThousands(kClassFileBytes) + " of a whole class file";
 }
 
@@ -178,10 +178,13 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
                 break;
             case ClassForm::normal: {
                 // A kill in the moments around the renames: the same bytes go, other bytes (the grid of
-                // a Write & Resample stopped before its raster went in) are the user's to judge.
+                // a Write & Resample stopped before its raster went in) are the user's to judge. A
+                // file larger than a class file is none of ours and is not read.
+                const auto size = static_cast<std::size_t>(st.st_size);
                 struct stat cst {};
-                const bool same = ::fstat(now.file.fd.get(), &cst) == 0 && cst.st_size == st.st_size &&
-                                  readAllBytes(now.file.fd, classFile) == readAllBytes(keptFile.fd, kept);
+                const bool same = st.st_size <= kClassFileBytes && ::fstat(now.file.fd.get(), &cst) == 0 &&
+                                  cst.st_size == st.st_size &&
+                                  readBytes(now.file.fd, classFile, size) == readBytes(keptFile.fd, kept, size);
                 if (same || st.st_size == 0) {
                     if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
                 } else {
@@ -194,7 +197,7 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
             keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
             return;
         }
-        const std::string bytes = readAllBytes(keptFile.fd, kept);
+        const std::string bytes = readBytes(keptFile.fd, kept, static_cast<std::size_t>(kClassFileBytes));
         // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
         // keeps pointing at it, as after any save; held locked until the kept file is gone.
         HeldFile restored;

@@ -29,6 +29,8 @@ constexpr auto kBaseLayerBytes = static_cast<std::size_t>(kLayerFileLayout.offse
 constexpr auto kExtraLayerBytes = static_cast<std::size_t>(kLayerFileLayout.fileBytes()) - kBaseLayerBytes;
 constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
+// The control file is 22 short lines; one far larger is no control file and is not read to its end.
+constexpr ReadLimits kControlFileLimits{.bytes = 1 << 20, .wholeFile = true};
 constexpr int kControlImpliedDecimals = 7;
 
 std::string controlValue(float value) { return formatDecimal(static_cast<double>(value), 9, 4); }
@@ -74,7 +76,7 @@ LayerFile readLayerFile(std::istream& in) {
     c.base.resize(kBaseLayerBytes / sizeof(std::int32_t));
     const std::size_t got = readCells(in, kLayerFileLayout.byteOrder, c.base.data(), c.base.size());
     if (got != kBaseLayerBytes)
-        throw Error(withThousands(got) + " bytes, at least " + withThousands(kBaseLayerBytes) + " needed");
+        throw Error(countOf(got, "byte") + ", at least " + withThousands(kBaseLayerBytes) + " needed");
     std::vector<std::int32_t> extra(kExtraLayerBytes / sizeof(std::int32_t));
     if (readCells(in, kLayerFileLayout.byteOrder, extra.data(), extra.size()) == kExtraLayerBytes)
         c.extra = std::move(extra);
@@ -134,7 +136,8 @@ int readControlFile(std::istream& in, TileFrame& frame, float headerNorth, float
 }
 
 std::optional<Replacement> readReplacementFile(std::istream& in) {
-    const auto raw = readTextLine(in, kReplacementLineWidth);
+    // The first record is all that counts: nothing after it is read.
+    const auto raw = readTextLine(in, kReplacementLineWidth, LineRest::leftUnread);
     if (!raw) return std::nullopt;
     const std::string line = fitWidth(*raw, kReplacementLineWidth);
     const auto from = parseInt(line.substr(0, 4));
@@ -191,13 +194,14 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
     try {
         contents->layerFile = readLayerFile(layers);
     } catch (const Error& e) {
+        if (layers.failed()) throw;   // a read error says the file and why
         throw fileProblem(layerPath, created ? std::string("missing (now created empty), at least ") +
                                                    withThousands(kBaseLayerBytes) + " bytes needed"
                                              : std::string(e.what()));
     }
 
     const std::string controlPath = controlFileName(tileName);
-    FileStream control = openForReading(controlPath);
+    FileStream control = openForReading(controlPath, kControlFileLimits);
     contents->frame = frame;
     try {
         contents->consistencyFailures =
@@ -205,6 +209,7 @@ std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, con
                 if (consistencyFailures) ++*consistencyFailures;
             });
     } catch (const Error& e) {
+        if (control.failed()) throw;
         throw fileProblem(controlPath, e.what());
     }
     contents->frame.squareWidth = kSquareWidth;

@@ -13,6 +13,7 @@
 #include "generator/source_readers.h"
 #include "mapview/startup.h"
 #include "resources/dialog_templates.h"
+#include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/geodata_fixture.h"
 #include "tile/class_catalogue.h"
@@ -526,6 +527,29 @@ TEST(EditLogReplay, SaysWhichLineStoppedItAndHowManyLinesAreNotReplayed) {
         EXPECT_EQ(said, c.said) << c.log;
         EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), c.log);
     }
+}
+
+// A log whose records do not fit in the memory left stops Create new file naming the command and
+// the log, the grid as it was.
+TEST(EditLogReplay, NoMemoryForTheLogNamesTheCommandAndTheLog) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap takes no address space limit";
+#endif
+    NewFileEnv env;
+    std::string log;
+    for (int k = 0; k < 1'500'000; ++k) log += "   1   1   5\r\n";
+    bmtest::writeFile("VMR03N18.frc", log);
+    log.clear();
+    log.shrink_to_fit();
+    const int code = bmtest::runInChild([&] {
+        if (!bmtest::limitMemoryGrowth(12u << 20)) return 3;
+        env.createFilledWith(2, {kReadForce});
+        const auto& messages = env.window.messages;
+        if (messages.size() != 1 || messages[0].second != "Create new file: not enough memory to read VMR03N18.frc")
+            return 1;
+        return env.allSquares(0) ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(EditLogReplay, OnlyWithReadForceAndAMissingLogIsCreatedEmpty) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,10 +11,16 @@
 #include <vector>
 
 #include "common/error.h"
+#include "mapview/bitmap_check.h"
 #include "mapview/bitmap_io.h"
 #include "mapview/draw.h"
+#include "mapview/settings.h"
+#include "mapview/startup.h"
+#include "platform/qt/image_canvas.h"
+#include "resources/dialog_ids.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
@@ -19,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace dlg = resources::dlg;
 
 class BitmapIo : public ::testing::Test {
 protected:
@@ -270,11 +280,49 @@ std::string colourTable(int bits) {
     for (int i = 0; i < (1 << bits); ++i) table += {char(kClass28 & 0xFF), char((kClass28 >> 8) & 0xFF), char(kClass28 >> 16), 0};
     return table;
 }
-// 276 x 256 pixels, each row two runs of colour 1 (255 + 21 pixels) and its end; then the end mark.
-std::string runLengthRows(char colour) {
+// One row of 276 pixels: two runs of `colour` (255 + 21 pixels) and the row's end.
+std::string runLengthRow(char colour) { return std::string{'\xff', colour, 21, colour, 0, 0}; }
+// `count` such rows.
+std::string runLengthRows(char colour, int count) {
     std::string rows;
-    for (int row = 0; row < 256; ++row) rows += std::string{'\xff', colour, 21, colour, 0, 0};
-    return rows + std::string{0, 1};
+    for (int row = 0; row < count; ++row) rows += runLengthRow(colour);
+    return rows;
+}
+// 276 x 256 pixels, every row so, then the end mark.
+std::string runLengthRows(char colour) { return runLengthRows(colour, 256) + std::string{0, 1}; }
+// A 276 x 256 RLE8 bitmap of these runs, every colour class 28's.
+std::string rle8(const std::string& runs, std::int32_t height = 256) {
+    return bitmapFile(infoHeader(276, height, 8, 1), colourTable(8), runs);
+}
+// Colour tables of 2^bits greys, each of its own: a pixel shows which colour it was given.
+std::string greys(int bits) {
+    std::string table;
+    for (int i = 0; i < (1 << bits); ++i) table += {char(i), char(i), char(i), 0};
+    return table;
+}
+std::string greyRle(int bits, const std::string& runs) {
+    return bitmapFile(infoHeader(276, 256, bits, bits == 8 ? 1 : 2), greys(bits), runs);
+}
+const std::string kEndMark{0, 1};
+const std::string kRowEnd{0, 0};
+std::string move(int right, int down) { return std::string{0, 2, static_cast<char>(right), static_cast<char>(down)}; }
+
+// Run-length bitmaps whose runs leave pixels without a colour, and each such way of leaving them.
+struct BareRuns {
+    std::string bytes;
+    const char* error;
+};
+std::vector<BareRuns> bareRunLengthBitmaps() {
+    return {
+        {greyRle(8, kEndMark), "its run-length rows leave 70,656 pixels without a colour"},
+        {greyRle(8, runLengthRows(1, 10) + kEndMark), "its run-length rows leave 67,896 pixels without a colour"},
+        {greyRle(8, std::string{'\xff', 1, 20, 1} + kRowEnd + runLengthRows(1, 255) + kEndMark),
+         "its run-length rows leave 1 pixel without a colour"},
+        {greyRle(8, std::string{'\xff', 1} + move(5, 0) + std::string{16, 1} + kRowEnd + runLengthRows(1, 255) + kEndMark),
+         "its run-length rows leave 5 pixels without a colour"},
+        {greyRle(8, move(0, 1) + runLengthRows(1, 255) + kEndMark), "its run-length rows leave 276 pixels without a colour"},
+        {greyRle(4, kEndMark), "its run-length rows leave 70,656 pixels without a colour"},
+    };
 }
 
 class DamagedBitmap : public BitmapIo {
@@ -301,7 +349,7 @@ protected:
 // drawn: no square changes, nothing is logged, and the Error names the file and what is wrong.
 TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
     ASSERT_EQ(whole.size(), 212'022u);
-    const std::string rle8 = bitmapFile(infoHeader(276, 256, 8, 1), colourTable(8), runLengthRows(1));
+    const std::string wholeRle8 = rle8(runLengthRows(1));
     struct Case { std::string bytes; std::string error; };
     const Case cases[] = {
         {whole.substr(0, whole.size() / 2), "cut short, 106,011 of 212,022 bytes"},
@@ -331,12 +379,25 @@ TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
         {with32(with32(whole, 18, 0x7FFFFFFF), 22, 0x7FFFFFFF), "too large to load, 2,147,483,647 x 2,147,483,647 pixels"},
         {bitmapFile(infoHeader(276, 256, 8, 0, 300), colourTable(8) + std::string(176, '\0'), std::string(276 * 256, 1)),
          "a colour table of 300 colours, which cannot be read"},
-        {rle8.substr(0, rle8.size() / 2), "cut short, its run-length rows unfinished at 1,308 bytes"},
-        {rle8.substr(0, rle8.size() - 4), "cut short, its run-length rows unfinished at 2,612 bytes"},   // no last row end
+        {wholeRle8.substr(0, wholeRle8.size() / 2), "cut short, its run-length rows unfinished at 1,308 bytes"},
+        {wholeRle8.substr(0, wholeRle8.size() - 4), "cut short, its run-length rows unfinished at 2,612 bytes"},   // no last row end
+        {with32(whole, 14, 1), "an info header of 1 byte, which cannot be read"},
+        {rle8(runLengthRows(1), -256), "top-down RLE8 compression, which cannot be read"},
+        {rle8(std::string{'\xff', 1, 22, 1} + kRowEnd + runLengthRows(1, 255) + kEndMark),
+         "its run-length rows run past their width of 276 pixels"},
+        // Moves that move nothing, more than any picture of this size needs.
+        {rle8([] {
+             std::string runs;
+             for (int k = 0; k < 40'000; ++k) runs += move(0, 0);
+             return runs;
+         }() + runLengthRows(1)),
+         "its run-length rows run on past the 141,826 bytes its pixels can take"},
     };
     auto& p = env.p();
     const bm::ClassGrid before = p.grid;
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const BareRuns& bare : bareRunLengthBitmaps()) all.push_back({bare.bytes, bare.error});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.error);
         p.grid = before;
         bm::DRAW(p);
@@ -365,6 +426,16 @@ TEST_F(DamagedBitmap, WholeBitmapsStillImport) {
         bitmapFile(infoHeader(276, 256, 8, 0), colourTable(8), std::string(276 * 256, 1)),
         bitmapFile(infoHeader(276, 256, 8, 1), colourTable(8), runLengthRows(1)),
         bitmapFile(infoHeader(276, 256, 4, 2), colourTable(4), runLengthRows(0x11)),
+        // Rows of pixels as they are (255, padded to a whole word) and a run; a move that moves
+        // nothing; the last row ended by the end mark alone; bytes after the end mark.
+        rle8([] {
+            std::string runs;
+            for (int row = 0; row < 256; ++row) runs += std::string{0, '\xff'} + std::string(255, 1) + '\0' + std::string{21, 1} + kRowEnd;
+            return runs + kEndMark;
+        }()),
+        rle8(std::string{'\xff', 1} + move(0, 0) + std::string{21, 1} + kRowEnd + runLengthRows(1, 255) + kEndMark),
+        rle8(runLengthRows(1, 255) + std::string{'\xff', 1, 21, 1} + kEndMark),
+        rle8(runLengthRows(1) + std::string(100, '\xff')),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.size());
@@ -373,6 +444,129 @@ TEST_F(DamagedBitmap, WholeBitmapsStillImport) {
         EXPECT_EQ(importOf(bytes), "");
         EXPECT_TRUE(std::all_of(env.p().grid.cells.begin(), env.p().grid.cells.end(), [](auto c) { return c == 28; }));
         EXPECT_EQ(editLog().size(), 65'536u);
+    }
+}
+
+// A picture smaller than the map changes only the squares it covers: beyond it the canvas holds
+// the map as drawn, no pixel of the file (read back, class 14 would become 12, whose colour it shares).
+TEST_F(BitmapIo, ASmallerPictureChangesOnlyTheSquaresItCovers) {
+    auto& p = env.p();
+    p.grid.cells.fill(14);
+    p.repaint();
+    const platform::Rgb five = bm::kColourTable[5];
+    std::string rows;
+    for (int k = 0; k < 100 * 50; ++k) rows += {char(five & 0xFF), char((five >> 8) & 0xFF), char(five >> 16)};
+    bmtest::writeFile("VMR03N18.BMP", bitmapFile(infoHeader(100, 50, 24, 0), "", rows));
+    import(true);
+    EXPECT_EQ(p.grid.at(1, 1), 5);
+    EXPECT_EQ(p.grid.at(100, 50), 5);
+    EXPECT_EQ(p.grid.at(101, 1), 14);
+    EXPECT_EQ(p.grid.at(1, 51), 14);
+    EXPECT_EQ(p.grid.at(256, 256), 14);
+    EXPECT_EQ(editLog().size(), 5'000u);
+}
+
+// A bitmap file far larger than its headers promise (sparse files) is read no further than they
+// promise: reads past that fail here, and the memory taken stays small. 700 MB of zeros are no
+// bitmap from their first two bytes; a whole bitmap with 700 MB after it imports.
+TEST_F(DamagedBitmap, OnlyWhatTheHeadersPromiseIsRead) {
+    const bmtest::shims::Reset reset;
+    const struct {
+        std::string start;
+        std::uint64_t readable;
+        const char* error;
+    } cases[] = {
+        {"", 64 << 10, "VMR03N18.BMP: not a bitmap"},
+        {whole, whole.size(), ""},
+        {rle8(runLengthRows(1)), rle8(runLengthRows(1)).size(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        env.p().grid.cells.fill(5);
+        bmtest::writeFile("VMR03N18.BMP", c.start);
+        fs::resize_file("VMR03N18.BMP", 700'000'000);
+        bmtest::shims::failReadsOf("VMR03N18.BMP", c.readable);
+        const long growth = bmtest::peakMemoryGrowthKiB([&] { bmtest::errorOf([&] { import(false); }); });
+        EXPECT_GE(growth, 0);
+        EXPECT_LT(growth, 20 * 1024) << "KiB";
+        bmtest::shims::failReadsOf("VMR03N18.BMP", c.readable);
+        EXPECT_EQ(bmtest::errorOf([&] { import(false); }), c.error);
+        EXPECT_EQ(env.p().grid.at(1, 1), *c.error ? 5 : 28);
+    }
+}
+
+// A bitmap whose headers promise more than memory holds is refused naming the command and the
+// file, and nothing changes.
+TEST(MapBitmap, NoMemoryForItNamesTheCommandAndTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap takes no address space limit";
+#endif
+    bmtest::Env env;
+    auto& p = env.p();
+    bmtest::writeFile(bm::kSettingsFile, "IXF=    3\r\nLon=   7.5000\r\nIYF=   18\r\nLat=  50.6250\r\nPix=    1\r\n");
+    bm::startProgram(p);
+    bmtest::setTileVMR03N18(p);
+    p.holdTile();
+    p.grid.cells.fill(5);
+    // 16384 x 16384 pixels of 24 bits, the 805 MB of rows there (a sparse file).
+    const std::string headers = bitmapFile(infoHeader(16384, 16384, 24, 0), "", "");
+    bmtest::writeFile("VMR03N18.BMP", headers);
+    fs::resize_file("VMR03N18.BMP", headers.size() + 16384ull * 16384 * 3);
+    const int code = bmtest::runInChild([&] {
+        if (!bmtest::limitMemoryGrowth(256u << 20)) return 3;
+        env.dialogs.answer(dlg::importBitmap::kApply, {}, {{dlg::importBitmap::kStoreInHistory, true}});
+        env.window.choose(3, 4);   // Action > Import Image
+        if (env.window.messages.size() != 1 ||
+            env.window.messages[0].second != "Import Image: not enough memory to read VMR03N18.BMP")
+            return 1;
+        return p.grid.at(1, 1) == 5 && !fs::exists("VMR03N18.frc") ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// What the image loader makes of `bytes`, as a hash of the 276 x 256 pixels it draws, decoded in a
+// child process whose heap gives out memory filled with `fill`'s complement: a pixel the loader
+// does not set shows what memory held.
+std::uint64_t decodedOnMemoryOf(const std::string& bytes, int fill) {
+    int fds[2];
+    if (::pipe(fds) != 0) return 0;
+    const int code = bmtest::runInChild([&] {
+        ::mallopt(M_PERTURB, fill);
+        platform::ImageCanvas canvas;
+        canvas.resize(276, 256);
+        if (!canvas.loadBitmapBytes(bytes, 0, 0)) return 1;
+        std::uint64_t hash = 14695981039346656037ull;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 276; ++x) hash = (hash ^ canvas.pixel(x, y)) * 1099511628211ull;
+        return ::write(fds[1], &hash, sizeof hash) == sizeof hash ? 0 : 1;
+    });
+    std::uint64_t hash = 0;
+    if (code != 0 || ::read(fds[0], &hash, sizeof hash) != sizeof hash) hash = 0;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return hash;
+}
+
+// A run-length bitmap is accepted exactly when the loader makes the same pixels of it on any
+// memory: decoded twice on differently filled memory, those refused for bare pixels come out
+// different (whatever memory held), the whole ones the same.
+TEST(RunLengthBitmaps, AcceptedExactlyWhenTheLoaderSetsEveryPixel) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's heap does not fill memory as asked";
+#endif
+    bmtest::TempDir dir;
+    std::vector<std::string> bitmaps = {greyRle(8, runLengthRows(1)), greyRle(4, runLengthRows(0x11)),
+                                        greyRle(8, std::string{'\xff', 1} + move(0, 0) + std::string{21, 1} + kRowEnd +
+                                                       runLengthRows(1, 255) + kEndMark)};
+    for (const BareRuns& bare : bareRunLengthBitmaps()) bitmaps.push_back(bare.bytes);
+    for (const std::string& bytes : bitmaps) {
+        SCOPED_TRACE(bytes.size());
+        bmtest::writeFile("map.BMP", bytes);
+        const auto file = bm::openForReadingOnce("map.BMP", bm::IfMissing::absent);
+        const bool accepted = bmtest::errorOf([&] { bm::readBitmapFile(file->fd, "map.BMP"); }).empty();
+        const std::uint64_t once = decodedOnMemoryOf(bytes, 0xF1);
+        ASSERT_NE(once, 0u);
+        EXPECT_EQ(accepted, once == decodedOnMemoryOf(bytes, 0xF2));
     }
 }
 

@@ -5,10 +5,12 @@
 #include <vector>
 #include <string>
 
+#include "common/error.h"
 #include "mapview/settings.h"
 #include "mapview/startup.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
+#include "support/syscall_shims.h"
 #include "tile/class_catalogue.h"
 
 namespace {
@@ -119,21 +121,45 @@ TEST(OverlayFile, LoadsPaddedLinesUpToTheLimit) {
     EXPECT_EQ(env.window.debugLines.back(), "            0  lines SCA read");
 }
 
-// A single line of 200 MB (a sparse file) costs no more memory than the 80 columns kept.
-TEST(OverlayFile, OneHugeLineLoadsInBoundedMemory) {
+// Lines that run on past what an overlay can use (a sparse file: one line of 200 MB) are refused
+// at 64 MiB, in bounded memory, and the overlay loaded before stays.
+TEST(OverlayFile, ALineThatRunsOnIsRefusedInBoundedMemory) {
     Env env;
     env.p().settings.overlayFileName = "huge.SCA";
+    bmtest::writeFile("huge.SCA", "first\nsecond\n");
+    bm::loadOverlayFile(env.p());
     constexpr std::uintmax_t kLineBytes = 200'000'000;
-    bmtest::writeFile("huge.SCA", "");
     std::filesystem::resize_file("huge.SCA", kLineBytes);
     { std::ofstream("huge.SCA", std::ios::binary | std::ios::app) << "\nlast\n"; }
 
-    const long growth = bmtest::peakMemoryGrowthKiB([&] { bm::loadOverlayFile(env.p()); });
+    const long growth = bmtest::peakMemoryGrowthKiB([&] {
+        try {
+            bm::loadOverlayFile(env.p());
+        } catch (const bm::Error&) {
+        }
+    });
     EXPECT_GE(growth, 0);
     EXPECT_LT(growth, 100 * 1024) << "KiB";
 
-    bm::loadOverlayFile(env.p());
+    EXPECT_EQ(bmtest::errorOf([&] { bm::loadOverlayFile(env.p()); }), "huge.SCA: longer than 67,108,864 bytes, not read");
     EXPECT_EQ(env.p().settings.overlay.lineCount, 2u);
+}
+
+// A settings file of 20 GB without a line end (sparse) does not hold up the start: it is refused
+// once its records run past 64 KiB, and every setting keeps its default.
+TEST(SettingsFile, ASettingsFileWithoutLineEndsIsRefusedAtOnce) {
+    Env env;
+    bmtest::writeFile(bm::kSettingsFile, "IXF=   10\r\nLon=  33.7500\r\nIYF=  ");
+    std::filesystem::resize_file(bm::kSettingsFile, 20ull << 30);
+    // A read past its first MiB would fail, and say so.
+    const bmtest::shims::Reset reset;
+    bmtest::shims::failReadsOf(bm::kSettingsFile, 1 << 20);
+    bm::startProgram(env.p());
+    ASSERT_EQ(env.window.messages.size(), 1u);
+    EXPECT_EQ(env.window.messages[0].second, "Brindlemoor.ini: longer than 65,536 bytes, not read");
+    EXPECT_EQ(env.p().startTile.column, 3);
+    EXPECT_EQ(env.p().startTile.west, 7.5f);
+    EXPECT_TRUE(env.window.mapOpen);
 }
 
 // A started program, optionally with a tile loaded, and a settings file as given.

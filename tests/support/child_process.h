@@ -38,6 +38,20 @@ inline bool limitFileSize(rlim_t maxFileBytes) {
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
+// Limits this process's address space to what it takes now and `moreBytes`: an allocation past it
+// fails (std::bad_alloc), as on a machine whose memory is used up. False when it can't. For a
+// child process: the limit stays.
+inline bool limitMemoryGrowth(std::size_t moreBytes) {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + moreBytes,
+                       RLIM_INFINITY};
+    return pages > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 // The same with files limited to `maxFileBytes`: a write past it fails (EFBIG) as on a full disk.
 template <class Action>
 int runWithFileSizeLimit(rlim_t maxFileBytes, Action&& action) {

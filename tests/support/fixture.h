@@ -47,6 +47,10 @@ void writeFile(const std::string& path, const std::string& bytes);
 // True while another open file holds the lock on `path` (a running instance uses it).
 bool isLockedElsewhere(const std::string& path);
 
+// Binds a socket to `name` and closes it: the name stays, a socket file that no open can open
+// (ENXIO). False when it can't be made.
+bool makeSocket(const std::string& name);
+
 // A name of exactly the form of `file`'s save temporaries, with these 8 hexadecimal digits.
 std::string temporaryFormOf(const std::string& file, const std::string& random8);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 
 #include "common/error.h"
 #include "common/file_lock.h"
+#include "mapview/guarded.h"
 #include "mapview/startup.h"
 #include "support/child_process.h"
 #include "support/fixture.h"
@@ -513,6 +515,42 @@ TEST(KeptClassFile, AFailedFinalRenameKeepsTheClassFileAndSaysWhatComesNext) {
     }
 }
 
+// The restore reads the 65,544 bytes it judged and no more: a kept file whose reads never end is
+// put back from them. A read that fails part-way stops the Read with the reason, the class file
+// left in its raster form and the kept file kept.
+TEST(KeptClassFile, TheRestoreReadsWhatItJudgedOrStopsOnAReadError) {
+    const std::string whole = classFileOf(gridWith(5));
+    {
+        bmtest::Env env;
+        bm::startProgram(env.p());
+        writeTile(gridWith(0));
+        writeFile(kClass, rasterOf5());
+        writeFile(kKept, whole);
+        const int code = bmtest::runInChild([&] {
+            ::alarm(10);
+            bmtest::shims::endlessReadsOf(kKept, "x");
+            bm::restoreKeptClassFile(env.p(), "VMR03N18");
+            return readFile(kClass) == std::string(65'544, 'x') && !fs::exists(kKept) ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0);
+    }
+    bmtest::Env env;
+    bm::startProgram(env.p());
+    writeTile(gridWith(0));
+    writeFile(kClass, rasterOf5());
+    writeFile(kKept, whole);
+    const bmtest::shims::Reset reset;
+    bmtest::shims::failReadsOf(kKept, 30'000);
+    env.dialogs.answer(kRead);
+    bm::runGuarded(env.p(), [&] { bm::READBIN(env.p()); });
+    bmtest::shims::failReadsOf("");
+    ASSERT_EQ(env.window.messages.size(), 1u);
+    EXPECT_EQ(env.window.messages[0].second, "Cannot read file: VMR03N18.bin.kept (Input/output error)");
+    EXPECT_TRUE(readFile(kClass) == rasterOf5());
+    EXPECT_TRUE(readFile(kKept) == whole);
+    EXPECT_FALSE(env.p().gridHoldsTile());
+}
+
 // Read puts a kept file back only over a class file in its raster form, and only a whole kept
 // file that is a regular file. A kept file that can't be put back stays, and is named in one Debug
 // line (before the read error notice, where there is one) with why and what to do; one with the
@@ -537,6 +575,8 @@ TEST(KeptClassFile, ReadPutsOnlyAWholeKeptFileBackAndNamesOneItCannot) {
         {"raster, kept file too long", rasterOf5(), whole + "x", stays,
          left + "it is 65,545 bytes, not the 65,544 of a whole class file" + advice, true},
         {"raster, kept file empty", rasterOf5(), "<empty>", stays, left + "it is empty" + advice, true},
+        {"raster, kept file of one byte", rasterOf5(), "x", stays,
+         left + "it is 1 byte, not the 65,544 of a whole class file" + advice, true},
         {"raster, no kept file", rasterOf5(), "", stays, "", true},
         {"raster, kept name a directory", rasterOf5(), "<dir>", stays, left + "it is not a regular file" + advice, true},
         {"raster, kept name a pipe", rasterOf5(), "<pipe>", stays, left + "it is not a regular file" + advice, true},

@@ -8,6 +8,7 @@
 #include "mapview/startup.h"
 #include "mapview/view_commands.h"
 #include "support/fixture.h"
+#include "support/syscall_shims.h"
 #include "tile/class_catalogue.h"
 #include "tile/read_command.h"
 #include "tile/tile_dialog.h"
@@ -156,17 +157,30 @@ TEST(ReadCommand, FailedReadLeavesTheProgramAsItWas) {
         std::function<void()> damage;
         bool readErrorDialog;
         const char* message;
+        const char* debugLine = nullptr;   // the read error dialog's reason
     };
+    namespace shims = bmtest::shims;
+    const shims::Reset reset;
     const Case cases[] = {
         {"class file missing", [] { std::filesystem::remove("VMR03N18.bin"); }, true, nullptr},
         {"layer file cut short", [] { std::filesystem::resize_file("VMR03N18.gro", 1000); }, false,
          "VMR03N18.gro: 1,000 bytes, at least 1,572,864 needed"},
         {"control file edge not a number", [] { bmtest::writeFile("VMR03N18.inf", "WestLong =   7.5.000\r\n"); }, false,
          "VMR03N18.inf: WestLong value \"  7.5.000\" is not a number"},
+        // A disk that fails part-way: the reason is said, as is the file.
+        {"class file read fails", [] { shims::failReadsOf("VMR03N18.bin", 30'000); }, true, nullptr,
+         "Cannot read file: VMR03N18.bin (Input/output error)"},
+        {"layer file read fails", [] { shims::failReadsOf("VMR03N18.gro", 1'000'000); }, false,
+         "Cannot read file: VMR03N18.gro (Input/output error)"},
+        {"control file read fails", [] { shims::failReadsOf("VMR03N18.inf", 100); }, false,
+         "Cannot read file: VMR03N18.inf (Input/output error)"},
+        {"replacement file read fails", [] { shims::failReadsOf("VMR03N18.rpl", 0); }, false,
+         "Cannot read file: VMR03N18.rpl (Input/output error)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Written w;
+        shims::failReadsOf("");
         c.damage();
         w.p.grid.set(9, 9, 77);
         w.p.layers.at(bm::kCityLayer, 9, 9) = 5;
@@ -181,6 +195,10 @@ TEST(ReadCommand, FailedReadLeavesTheProgramAsItWas) {
         ASSERT_EQ(w.env.dialogs.opened.size(), c.readErrorDialog ? 2u : 1u);
         if (c.readErrorDialog) {
             EXPECT_EQ(w.env.dialogs.opened[1].first, 107);
+        }
+        if (c.debugLine) {
+            ASSERT_FALSE(w.env.window.debugLines.empty());
+            EXPECT_EQ(w.env.window.debugLines.back(), std::string(" ") + c.debugLine);
         }
         if (c.message) {
             ASSERT_EQ(w.env.window.messages.size(), 1u);

@@ -177,6 +177,7 @@ TEST_F(TileFiles, ShortClassOrLayerDataDoesNotRead) {
     };
     const Case cases[] = {
         {0, "0 bytes, at least 1,572,864 needed"},
+        {1, "1 byte, at least 1,572,864 needed"},
         {1000, "1,000 bytes, at least 1,572,864 needed"},
         {6 * kLayerBytes - 1, "1,572,863 bytes, at least 1,572,864 needed"},
         {6 * kLayerBytes, nullptr},

@@ -99,7 +99,11 @@ bool ImageCanvas::loadBitmapBytes(const std::string& bytes, int x, int y) {
     QImage img;
     if (!img.loadFromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), "BMP"))
         return false;
-    blit(img.convertToFormat(QImage::Format_RGB32), x, y);
+    // A picture that could not be converted (no memory for it) is not drawn: the canvas under it
+    // is no pixel of the file.
+    const QImage picture = img.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    blit(picture, x, y);
     return true;
 }
 
