@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include "platform/qt/image_canvas.h"
 
 namespace platform {
@@ -20,6 +22,10 @@ public:
 
     // Key state bits from Qt's button and modifier state.
     static int keyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // Under a scale factor: the canvas pixel that a pixel of the screen shows, along one axis;
+    // `screenPixel` counts from the window's edge, `offset` is the canvas's (logical) offset in
+    // the window. The drawing and the pointer both follow it.
+    static int canvasPixel(int screenPixel, qreal ratio, int offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +35,12 @@ protected:
 
 private:
     void report(QMouseEvent* event);
+    // The canvas pixel drawn where the pointer is. Qt gives a widget the pointer's position
+    // rounded to a whole logical pixel, which under a scale factor may be the next pixel over
+    // from the one drawn at the pointer's screen pixel.
+    QPoint pixelUnderPointer(const QMouseEvent& event) const;
+    QPoint offsetInWindow() const;
+    void paintScaled(QPainter& p, const QRect& area, qreal ratio);
 
     ImageCanvas& canvas_;
     std::function<void(int, int, int)> callback_;

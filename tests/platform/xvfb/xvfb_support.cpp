@@ -175,4 +175,26 @@ QImage grabScreen(const QRect& rect) {
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
 }
 
+QImage grabScreenPixels() {
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    image.setDevicePixelRatio(1.0);
+    return image;
+}
+
+namespace {
+
+bool xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments) == 0; }
+
+}  // namespace
+
+bool xdotoolAvailable() { return xdotool({"version"}); }
+
+bool movePointerTo(QPoint screenPixel) {
+    return xdotool({"mousemove", QString::number(screenPixel.x()), QString::number(screenPixel.y())});
+}
+
+bool clickButton(int button) { return xdotool({"click", QString::number(button)}); }
+
+bool pressKeys(const QStringList& keys) { return xdotool(QStringList{"key", "--delay", "30"} + keys); }
+
 }  // namespace xvfbtest

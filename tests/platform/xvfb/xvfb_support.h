@@ -112,5 +112,16 @@ bool newestLineInView(QPlainTextEdit& text);
 
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);
+// The whole screen in its own pixels (under a scale factor, more than its logical size).
+QImage grabScreenPixels();
+
+// The user's pointer and keyboard through the X server (xdotool), as real input: the pointer to a
+// pixel of the screen (its own pixels, not Qt's logical ones), a click of a button (1 left, 3
+// right), keys by X name ("alt+a", "Return"). Each returns once the server has the input; the
+// program sees it when events are served. False when xdotool could not be run.
+bool xdotoolAvailable();
+bool movePointerTo(QPoint screenPixel);
+bool clickButton(int button);
+bool pressKeys(const QStringList& keys);
 
 }  // namespace xvfbtest
