@@ -191,6 +191,7 @@ public:
 
     void apply(QSize requested) {
         requested_ = requested;
+        extra_ = QSize(0, 0);
         // A maximised window stays so: only its content changes.
         if (maximised(*window_)) {
             stop();
@@ -236,8 +237,23 @@ private:
             stop();
             return;
         }
+        if (makeUpShortfall()) return;
         const QSize now = frame();
         if (!now.isNull() && now != frame_) fit();
+    }
+    // Under a scale factor Qt asks the window manager to size the window in steps of whole screen
+    // pixels per logical pixel (two at 1.5), and the manager takes a size down to its step: Qt
+    // then reads it back a logical pixel short of what was asked, and the map would scroll by a
+    // pixel. The window is asked once for a logical pixel more, which the step leaves whole.
+    bool makeUpShortfall() {
+        const QSize given = window_->size(), asked = requested_ + extra_;
+        QSize more = extra_;
+        if (given.width() == asked.width() - 1 && extra_.width() == 0) more.setWidth(1);
+        if (given.height() == asked.height() - 1 && extra_.height() == 0) more.setHeight(1);
+        if (more == extra_ || window_->devicePixelRatioF() == 1.0) return false;
+        extra_ = more;
+        fit();
+        return true;
     }
     void fit() {
         fitting_ = true;   // the events of its own resize are no one else's
@@ -252,7 +268,7 @@ private:
             window_->resize(requested_);
             return;
         }
-        const QSize size = requested_.boundedTo(available.size() - frame_);
+        const QSize size = (requested_ + extra_).boundedTo(available.size() - frame_);
         const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
         if (available.contains(frameRect)) {
             window_->resize(size);
@@ -269,6 +285,7 @@ private:
 
     QWidget* window_;
     QSize requested_, frame_{0, 0};
+    QSize extra_{0, 0};   // added to the size asked for, where the window manager's step cut it
     std::vector<QSize> given_;   // the sizes given last, the latest at the back
     bool following_ = false, fitting_ = false;
     QTimer watch_;

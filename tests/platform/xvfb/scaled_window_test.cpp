@@ -13,12 +13,15 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/window_fit.h"
 #include "resources/dialog_ids.h"
 #include "support/fixture.h"
 #include "tile/class_catalogue.h"
@@ -209,6 +212,30 @@ TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
             screen = xvfbtest::grabScreenPixels();
         }
         EXPECT_TRUE(misses.empty()) << misses.size() << " misses, first: " << misses.front();
+    }
+}
+
+// Square sizes 1, 2 and 3 after Create new file: wherever the screen has room for the window's
+// content, the whole map is in view with no scroll bar.
+TEST(FractionalScale, WholeMapInViewWithoutScrollBarsWhereTheScreenHasRoom) {
+    for (int s : {1, 2, 3}) {
+        SCOPED_TRACE("square size " + std::to_string(s) + ", scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
+        bmtest::TempDir dir;
+        xvfbtest::writeSettings(s);
+        RunningProgram running;
+        QMainWindow& main = running.window.mainWindow();
+        xvfbtest::waitUntilSettled(main);
+        xvfbtest::DialogDriver driver;
+        ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
+        xvfbtest::waitUntilSettled(main);
+        QWidget* canvas = running.window.mapCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QSize frame = main.frameGeometry().size() - main.geometry().size();
+        const QSize room = platform::roomOnScreen(main).size();
+        if (running.window.contentSize().height() + frame.height() > room.height()) continue;   // the map scrolls
+        EXPECT_EQ(canvas->visibleRegion().boundingRect(), QRect(0, 0, 256 * s + 20, 256 * s));
+        EXPECT_FALSE(running.window.mapView().horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(running.window.mapView().verticalScrollBar()->isVisible());
     }
 }
 
