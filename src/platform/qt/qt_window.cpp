@@ -24,6 +24,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/window_fit.h"
 
@@ -325,7 +326,11 @@ void QtWindow::guarded(const std::function<void()>& action) {
     }
 }
 
-void QtWindow::addMenu(const std::string& title) { menus_.push_back(main_->menuBar()->addMenu(menuText(title))); }
+void QtWindow::addMenu(const std::string& title) {
+    auto* menu = new LetterMenu(menuText(title), main_->menuBar());
+    main_->menuBar()->addMenu(menu);
+    menus_.push_back(menu);
+}
 
 QAction* QtWindow::appendItem(int menu, const std::string& text, std::function<void()> action) {
     if (menu < 1 || menu > static_cast<int>(menus_.size())) return nullptr;
