@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,34 @@ int wholeLinesHeight(QListWidget& list, int height) {
     const int frame = 2 * list.frameWidth();
     return frame + line * std::max(1, (height - frame) / line);
 }
+
+// Draws a list line as chosen only while it is chosen: Qt also marks the current line of a list
+// that has the focus, chosen or not (after Ctrl+Space took the choice away, say).
+class ChosenLinesOnly : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// A list box whose only marked line is the chosen one, the line OK applies. Qt makes the first
+// line current when a list without one takes the focus from the keyboard, drawn as if chosen
+// though nothing is, and Down would then skip it. Here a list with no chosen line is given no
+// current line, and the first arrow key chooses the first line.
+class ChoiceList : public QListWidget {
+public:
+    explicit ChoiceList(QWidget* parent) : QListWidget(parent) { setItemDelegate(new ChosenLinesOnly(this)); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
 
 }  // namespace
 
@@ -135,7 +164,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::ListBox: {
-                auto* l = new QListWidget(this);
+                auto* l = new ChoiceList(this);
                 // The lines are fixed-column texts (class numbers, counts): they line up only in
                 // a fixed-pitch font.
                 l->setFont(fixedPitchFont());

@@ -4,17 +4,73 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/qt/map_canvas_widget.h"
 #include "resources/dialog_ids.h"
 #include "support/fixture.h"
 #include "xvfb_support.h"
 
 using xvfbtest::RunningProgram;
+
+namespace {
+
+// The lines of a list that the screen shows marked (tinted, however faintly, where a line not
+// marked is black text on a white ground), and the lines chosen, as "0 3" (rows).
+std::string rows(const std::vector<int>& numbers) {
+    std::string out;
+    for (int n : numbers) out += (out.empty() ? "" : " ") + std::to_string(n);
+    return out;
+}
+
+std::string linesDrawnChosen(QListWidget& list) {
+    xvfbtest::serve(150);   // painted
+    QWidget* view = list.viewport();
+    const QImage screen = xvfbtest::grabScreen(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+    const double ratio = double(screen.width()) / view->width();
+    std::vector<int> marked;
+    for (int row = 0; row < list.count(); ++row) {
+        // Inside the line by a pixel: under a scale factor a line's edge shares a screen pixel
+        // with the next.
+        const QRect line = list.visualItemRect(list.item(row)).intersected(view->rect()).adjusted(1, 1, -1, -1);
+        if (line.isEmpty()) continue;
+        int coloured = 0;
+        for (int y = int(std::ceil(line.top() * ratio)); y < int((line.bottom() + 1) * ratio); ++y)
+            for (int x = int(std::ceil(line.left() * ratio)); x < int((line.right() + 1) * ratio); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 6;
+            }
+        if (coloured > 0) marked.push_back(row);
+    }
+    return rows(marked);
+}
+
+std::string linesChosen(QListWidget& list) {
+    std::vector<int> chosen;
+    for (QListWidgetItem* item : list.selectedItems()) chosen.push_back(list.row(item));
+    std::sort(chosen.begin(), chosen.end());
+    return rows(chosen);
+}
+
+// Tabs (through the X server) until `list` has the focus; false when it never gets it.
+bool tabInto(QWidget& dialog, QListWidget& list) {
+    for (int i = 0; i < 60 && QApplication::focusWidget() != &list; ++i) {
+        xvfbtest::pressKeys({"Tab"});
+        xvfbtest::waitUntil([&] { return !dialog.isVisible(); }, 30);
+    }
+    return QApplication::focusWidget() == &list;
+}
+
+}  // namespace
 
 // The menus from the keyboard, typed through the X server: in a menu just opened, a letter that
 // several items share highlights the first of them, each further press the next, round again
@@ -78,4 +134,82 @@ TEST(MainWindow, MenuLettersThatItemsShare) {
     EXPECT_TRUE(xvfbtest::waitUntil([&] { return driver.finished(); })) << "Preferences did not run";
     EXPECT_TRUE(driver.unexpected().empty());
     EXPECT_EQ(running.program->grid.at(1, 1), 0) << "a remap ran";
+}
+
+// Every list of the dialogs shows as chosen exactly the line that OK or Enter applies: none as
+// a list opens or takes the focus, the line the arrow keys move to once they do. The class pick
+// dialog from a click on the map: Enter at once, after Down, after Down Down, and after Ctrl+Space
+// took the choice away again; the new-file dialog's class list and the three lists of the
+// characteristics, each given the focus with Tab, then Enter.
+TEST(Lists, DrawnChosenIsWhatOkApplies) {
+    if (!xvfbtest::xdotoolAvailable()) GTEST_SKIP() << "needs xdotool";
+    namespace pick = resources::dlg::classPick;
+    namespace chars = resources::dlg::characteristics;
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    bm::Program& program = *running.program;
+    const auto list = [](platform::TemplateDialog& d, int id) { return static_cast<QListWidget*>(d.control(id)); };
+
+    // Create new file: the new-file dialog's class list, then the characteristics, with Enter.
+    xvfbtest::DialogDriver driver;
+    driver.answer(resources::dlg::position::kId, platform::kIdOk);
+    driver.answer(resources::dlg::newFile::kId, resources::dlg::newFile::kRandomForest,
+                  [&](platform::TemplateDialog& d) {
+                      xvfbtest::waitUntilActive(d);
+                      QListWidget& classes = *list(d, resources::dlg::newFile::kClassList);
+                      ASSERT_TRUE(tabInto(d, classes));
+                      EXPECT_EQ(linesDrawnChosen(classes), linesChosen(classes)) << "new-file class list";
+                  });
+    driver.answerByKeys(chars::kId, {}, [&](platform::TemplateDialog& d) {
+        xvfbtest::waitUntilActive(d);
+        for (int id : {chars::kCityList, chars::kWoodList, chars::kHeightList}) {
+            SCOPED_TRACE("characteristics list " + std::to_string(id));
+            QListWidget& l = *list(d, id);
+            ASSERT_TRUE(tabInto(d, l));
+            EXPECT_EQ(linesDrawnChosen(l), linesChosen(l));
+            EXPECT_EQ(linesChosen(l), "");
+        }
+        xvfbtest::pressKeys({"Return"});
+        xvfbtest::waitUntil([&] { return !d.isVisible(); });   // before the driver looks again
+    });
+    program.characteristics.cityConstant = 0.5f;
+    running.menuItem(1, 1).trigger();
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(program.characteristics.cityConstant, 0.0f) << "Enter applied a line";
+
+    // A left click on square (10, 10), of class 2: the class pick dialog.
+    program.grid.set(10, 10, 2);
+    program.repaint();
+    QWidget* canvas = running.window.mapCanvas();
+    const int s = program.view.squareSize;
+    const QPoint square = canvas->mapToGlobal(QPoint(9 * s + s / 2, 9 * s + s / 2)) * canvas->devicePixelRatioF();
+    struct Round {
+        QStringList keys;      // typed before Enter
+        std::string chosen;    // the line drawn chosen then
+        int result;            // the square's class after Enter
+    };
+    for (const Round& round : {Round{{}, "", 2}, Round{{"Down"}, "0", 0}, Round{{"Down", "Down"}, "1", 1},
+                               Round{{"Down", "ctrl+space"}, "", 1}}) {
+        SCOPED_TRACE("class pick after " + round.keys.join(" ").toStdString());
+        driver.answerByKeys(pick::kId, {}, [&](platform::TemplateDialog& d) {
+            xvfbtest::waitUntilActive(d);
+            QListWidget& classes = *list(d, pick::kClassList);
+            EXPECT_EQ(QApplication::focusWidget(), &classes);
+            EXPECT_EQ(linesDrawnChosen(classes), linesChosen(classes)) << "as it opened";
+            for (const QString& key : round.keys) xvfbtest::pressKeys({key});
+            EXPECT_EQ(linesDrawnChosen(classes), round.chosen);
+            EXPECT_EQ(linesChosen(classes), round.chosen);
+            xvfbtest::pressKeys({"Return"});
+            xvfbtest::waitUntil([&] { return !d.isVisible(); });
+        });
+        ASSERT_TRUE(xvfbtest::movePointerTo(square));
+        xvfbtest::serve(100);
+        ASSERT_TRUE(xvfbtest::clickButton(1));
+        ASSERT_TRUE(xvfbtest::waitUntil([&] { return driver.finished(); }));
+        xvfbtest::waitUntil([&] { return QApplication::activeModalWidget() == nullptr; });
+        EXPECT_EQ(program.grid.at(10, 10), round.result);
+    }
+    EXPECT_TRUE(driver.unexpected().empty());
 }
