@@ -57,6 +57,10 @@ struct HeldFile {
 
 enum class LockState { held, busy, unavailable };
 
+// The stages of a wait for a lock that another open file holds, as `Locking` tells them to
+// whoever shows the program busy meanwhile: once as it begins, between tries, once as it ends.
+enum class LockWait { begins, goesOn, ends };
+
 // The one lock policy. A lock another open file holds is "busy"; one the file system does not
 // give (no locks at all, or not on such a descriptor) is "unavailable": every caller then goes on
 // as a single instance would, and the first such file of the run is named once in `say`.
@@ -64,6 +68,11 @@ class Locking {
 public:
     using Say = std::function<void(const std::string&)>;
     explicit Locking(Say say = nullptr) : say_(std::move(say)) {}
+
+    // Called through every wait for a busy lock (not for a lock taken at once): the program shows
+    // itself busy meanwhile and keeps its window painted.
+    using WhileWaiting = std::function<void(LockWait)>;
+    void whileWaiting(WhileWaiting hook) { whileWaiting_ = std::move(hook); }
 
     // The exclusive lock on `fd` (the file `path`), waiting at most `wait` while another open
     // file holds it; nullopt when it is not held, `state` telling why.
@@ -78,6 +87,7 @@ public:
 
 private:
     Say say_;
+    WhileWaiting whileWaiting_;
     bool said_ = false;
     std::set<std::pair<dev_t, ino_t>> claimed_;
 };

@@ -496,6 +496,11 @@ void QtWindow::messageBox(const std::string& title, const std::string& text) {
     box.exec();
 }
 
+void QtWindow::keepPainted() {
+    // Events are served as in the tools' wait: repaints happen, input is dropped while busy.
+    if (busy_.active()) QCoreApplication::processEvents();
+}
+
 void QtWindow::quit() {
     main_->close();
     QCoreApplication::quit();

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QStringList>
 
 #include <algorithm>
@@ -212,4 +219,77 @@ TEST(Lists, DrawnChosenIsWhatOkApplies) {
         EXPECT_EQ(program.grid.at(10, 10), round.result);
     }
     EXPECT_TRUE(driver.unexpected().empty());
+}
+
+// Write while another instance's Write & Resample holds the tile (its kept file locked), chosen
+// from the File menu with the keyboard: for the 2 s the command waits for the lock, the window
+// shows the wait cursor, is painted (the menu it was chosen from is gone from the screen) and
+// drops what the user gives (a click on the map opens nothing); then the command says what holds
+// the tile. What happens during the wait is seen by a timer, which runs only while the waiting
+// program serves events.
+TEST(LockWait, BusyAndPaintedWhileAnotherInstanceHoldsTheTile) {
+    if (!xvfbtest::xdotoolAvailable()) GTEST_SKIP() << "needs xdotool";
+    bmtest::TempDir dir;
+    RunningProgram running;
+    QMainWindow& main = running.window.mainWindow();
+    xvfbtest::waitUntilSettled(main);
+    xvfbtest::DialogDriver driver;
+    ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
+    xvfbtest::waitUntilSettled(main);
+    // Another instance's Write & Resample at work on the tile.
+    const int other = ::open("VMR03N18.bin.kept", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    main.activateWindow();
+    ASSERT_TRUE(xvfbtest::waitUntilActive(main));
+    xvfbtest::serve(200);
+    const QImage before = xvfbtest::grabScreenPixels();
+    ASSERT_TRUE(xvfbtest::pressKeys({"alt+f"}));
+    ASSERT_TRUE(xvfbtest::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_TRUE(xvfbtest::pressKeys({"w"}));
+    ASSERT_TRUE(xvfbtest::waitUntil([&] {
+        const QAction* item = static_cast<QMenu*>(menu)->activeAction();
+        return item && item->text() == "&Write";
+    })) << "W did not highlight Write";
+    xvfbtest::serve(100);
+    const double ratio = main.devicePixelRatioF();
+    const QRect menuPixels(menu->frameGeometry().topLeft() * ratio, menu->frameGeometry().size() * ratio);
+    const QPoint map = running.window.mapCanvas()->mapToGlobal(QPoint(20, 20)) * ratio;
+
+    int samples = 0, busy = 0, painted = 0;
+    QString message;
+    QTimer sampler;
+    sampler.setInterval(100);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+            return;
+        }
+        if (!message.isEmpty()) return;
+        ++samples;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busy += cursor && cursor->shape() == Qt::WaitCursor;
+        painted += xvfbtest::grabScreenPixels().copy(menuPixels) == before.copy(menuPixels);
+        if (samples == 2) {   // a click on the map while the command waits
+            xvfbtest::movePointerTo(map);
+            xvfbtest::clickButton(1);
+        }
+    });
+    sampler.start();
+    ASSERT_TRUE(xvfbtest::pressKeys({"Return"}));
+    EXPECT_TRUE(xvfbtest::waitUntil([&] { return !message.isEmpty(); }, 8000)) << "no message";
+    xvfbtest::serve(500);   // a click that got through would open the class pick dialog by now
+    sampler.stop();
+    ::close(other);
+
+    EXPECT_GE(samples, 10) << "the window was not served during the 2 s wait";
+    EXPECT_EQ(busy, samples) << "no wait cursor";
+    EXPECT_GE(painted, samples - 1) << "the menu stayed on the screen";
+    EXPECT_TRUE(message.contains("is being written by Write & Resample in another running instance"))
+        << message.toStdString();
+    EXPECT_TRUE(driver.unexpected().empty()) << "the click reached the map";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
