@@ -11,8 +11,6 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -40,46 +38,15 @@ struct SquareSize {
 constexpr SquareSize kSquareSizes[] = {{1, prefs::kSize1}, {2, prefs::kSize2}, {3, prefs::kSize3},
                                        {4, prefs::kSize4}, {6, prefs::kSize6}, {16, prefs::kSatellite}};
 
-QString output(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromLatin1(process.readAllStandardOutput());
-}
-
-int field(const QString& text, const QString& name) {
-    const auto match = QRegularExpression(QRegularExpression::escape(name) + R"(:\s*(-?\d+))").match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1000000;
-}
-
-// A window's rectangle in screen pixels as xwininfo reports it.
-QRect deviceRect(const QString& windowArguments) {
-    const QString info = output("xwininfo", windowArguments.split(' '));
-    return QRect(field(info, "Absolute upper-left X"), field(info, "Absolute upper-left Y"), field(info, "Width"),
-                 field(info, "Height"));
-}
-
-// The window's frame in screen pixels: its own rectangle grown by the frame the window manager
-// says it drew (_NET_FRAME_EXTENTS: left, right, top, bottom).
-QRect deviceFrame(QMainWindow& main) {
-    const QString id = "0x" + QString::number(main.winId(), 16);
-    const QRect inner = deviceRect("-id " + id);
-    const QString extents = output("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
-    const auto m = QRegularExpression(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))").match(extents);
-    if (!m.hasMatch()) return inner;
-    return inner.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(),
-                          m.captured(4).toInt());
-}
-
 std::string describe(const QRect& r) {
     return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", " +
            std::to_string(r.y());
 }
 
 void expectFrameOnScreen(QMainWindow& main) {
-    const QRect screen = deviceRect("-root");
+    const QRect screen = xvfbtest::deviceRect("-root");
     ASSERT_EQ(screen.size(), QSize(2560, 1600)) << "needs a 2560 x 1600 screen";
-    const QRect frame = deviceFrame(main);
+    const QRect frame = xvfbtest::deviceFrame(main);
     EXPECT_TRUE(screen.contains(frame)) << "frame " << describe(frame) << " (device pixels)";
 }
 

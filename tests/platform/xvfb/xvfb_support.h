@@ -50,6 +50,12 @@ QString windowManagerState(QWidget& window);
 // A property of the window as xprop shows it ("_MOTIF_WM_HINTS", ...).
 QString windowProperty(QWidget& window, const QString& name);
 
+// A window's rectangle in the screen's own pixels as xwininfo reports it ("-root", "-id 0x...").
+QRect deviceRect(const QString& windowArguments);
+// The window's frame in the screen's own pixels: its own rectangle grown by the frame the window
+// manager says it drew (_NET_FRAME_EXTENTS).
+QRect deviceFrame(QWidget& window);
+
 // Answers the program's modal dialogs in order as they open.
 class DialogDriver : public QObject {
 public:
@@ -106,6 +112,9 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver);
 // Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
 // pixel, 1022 for two, 1023 for three). True when the dialog was answered.
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
+
+// Presets like those the program opens dialog `id` with (list lines, texts, checked buttons).
+platform::ControlValues dialogPresets(int id);
 
 // The newest line of the Debug pane lies within its viewport.
 bool newestLineInView(QPlainTextEdit& text);
