@@ -186,6 +186,7 @@ public:
         watch_.setInterval(kWatchMilliseconds);
         connect(&watch_, &QTimer::timeout, this, [this] {
             refit();
+            makeUpShortfall();
             if (++ticks_ >= kWatchTicks) stop();
         });
     }
@@ -238,23 +239,28 @@ private:
             stop();
             return;
         }
-        if (makeUpShortfall()) return;
         const QSize now = frame();
         if (!now.isNull() && now != frame_) fit();
     }
     // Under a scale factor Qt asks the window manager to size the window in steps of whole screen
     // pixels per logical pixel (two at 1.5), and the manager takes a size down to its step: Qt
     // then reads it back a logical pixel short of what was asked, and the map would scroll by a
-    // pixel. The window is asked once for a logical pixel more, which the step leaves whole.
-    bool makeUpShortfall() {
+    // pixel. The window is asked once for a logical pixel more, which the step leaves whole; only
+    // once it has stood still, framed, for a tick of the watch (asked while the manager still
+    // places it, the frame may end up above the screen).
+    void makeUpShortfall() {
+        const QRect now = window_->frameGeometry();
+        const bool still = now == lastSeen_;
+        lastSeen_ = now;
+        if (!following_ || fitting_ || !still || frame().isNull() || !ownSize() || window_->devicePixelRatioF() == 1.0)
+            return;
         const QSize given = window_->size(), asked = requested_ + extra_;
         QSize more = extra_;
         if (given.width() == asked.width() - 1 && extra_.width() == 0) more.setWidth(1);
         if (given.height() == asked.height() - 1 && extra_.height() == 0) more.setHeight(1);
-        if (more == extra_ || window_->devicePixelRatioF() == 1.0) return false;
+        if (more == extra_) return;
         extra_ = more;
         fit();
-        return true;
     }
     void fit() {
         fitting_ = true;   // the events of its own resize are no one else's
@@ -287,6 +293,7 @@ private:
     QWidget* window_;
     QSize requested_, frame_{0, 0};
     QSize extra_{0, 0};   // added to the size asked for, where the window manager's step cut it
+    QRect lastSeen_;      // the frame at the watch's last tick
     std::vector<QSize> given_;   // the sizes given last, the latest at the back
     bool following_ = false, fitting_ = false;
     QTimer watch_;

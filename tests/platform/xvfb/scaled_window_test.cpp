@@ -200,7 +200,7 @@ TEST(FractionalScale, WholeMapInViewWithoutScrollBarsWhereTheScreenHasRoom) {
         const QSize frame = main.frameGeometry().size() - main.geometry().size();
         const QSize room = platform::roomOnScreen(main).size();
         if (running.window.contentSize().height() + frame.height() > room.height()) continue;   // the map scrolls
-        EXPECT_EQ(canvas->visibleRegion().boundingRect(), QRect(0, 0, 256 * s + 20, 256 * s));
+        EXPECT_EQ(describe(canvas->visibleRegion().boundingRect()), describe(QRect(0, 0, 256 * s + 20, 256 * s)));
         EXPECT_FALSE(running.window.mapView().horizontalScrollBar()->isVisible());
         EXPECT_FALSE(running.window.mapView().verticalScrollBar()->isVisible());
     }

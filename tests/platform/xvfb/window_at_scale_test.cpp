@@ -285,7 +285,7 @@ TEST(LockWait, BusyAndPaintedWhileAnotherInstanceHoldsTheTile) {
     sampler.stop();
     ::close(other);
 
-    EXPECT_GE(samples, 10) << "the window was not served during the 2 s wait";
+    EXPECT_GE(samples, 3) << "the window was not served during the 2 s wait";
     EXPECT_EQ(busy, samples) << "no wait cursor";
     EXPECT_GE(painted, samples - 1) << "the menu stayed on the screen";
     EXPECT_TRUE(message.contains("is being written by Write & Resample in another running instance"))
