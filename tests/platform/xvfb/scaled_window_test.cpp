@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,18 @@ std::vector<int> screenPixels(double ratio, int canvasOrigin, int first, int las
     return pixels;
 }
 
+// `check` on the program started with a tile (Create new file), at square sizes 1, 2 and 3.
+void withATileAtSquareSizes1To3(const std::function<void(RunningProgram&, int squareSize)>& check) {
+    for (int s : {1, 2, 3}) {
+        SCOPED_TRACE("square size " + std::to_string(s) + ", scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
+        bmtest::TempDir dir;
+        xvfbtest::writeSettings(s);
+        RunningProgram running;
+        ASSERT_TRUE(xvfbtest::startWithTile(running));
+        check(running, s);
+    }
+}
+
 }  // namespace
 
 // Square sizes 1, 2 and 3, the whole map: with the pointer on each screen pixel column across a
@@ -104,16 +117,8 @@ std::vector<int> screenPixels(double ratio, int canvasOrigin, int first, int las
 // number of the screen's pixels, and the pointer's logical position has a fraction.
 TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
     if (!xvfbtest::xdotoolAvailable()) GTEST_SKIP() << "needs xdotool";
-    for (int s : {1, 2, 3}) {
-        SCOPED_TRACE("square size " + std::to_string(s) + ", scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
-        bmtest::TempDir dir;
-        xvfbtest::writeSettings(s);
-        RunningProgram running;
-        QMainWindow& main = running.window.mainWindow();
-        xvfbtest::waitUntilSettled(main);
+    withATileAtSquareSizes1To3([](RunningProgram& running, int s) {
         xvfbtest::DialogDriver driver;
-        ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
-        xvfbtest::waitUntilSettled(main);
         bm::Program& program = *running.program;
         QWidget* canvas = running.window.mapCanvas();
         ASSERT_NE(canvas, nullptr);
@@ -179,31 +184,23 @@ TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
             screen = xvfbtest::grabScreenPixels();
         }
         EXPECT_TRUE(misses.empty()) << misses.size() << " misses, first: " << misses.front();
-    }
+    });
 }
 
 // Square sizes 1, 2 and 3 after Create new file: wherever the screen has room for the window's
 // content, the whole map is in view with no scroll bar.
 TEST(FractionalScale, WholeMapInViewWithoutScrollBarsWhereTheScreenHasRoom) {
-    for (int s : {1, 2, 3}) {
-        SCOPED_TRACE("square size " + std::to_string(s) + ", scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
-        bmtest::TempDir dir;
-        xvfbtest::writeSettings(s);
-        RunningProgram running;
+    withATileAtSquareSizes1To3([](RunningProgram& running, int s) {
         QMainWindow& main = running.window.mainWindow();
-        xvfbtest::waitUntilSettled(main);
-        xvfbtest::DialogDriver driver;
-        ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
-        xvfbtest::waitUntilSettled(main);
         QWidget* canvas = running.window.mapCanvas();
         ASSERT_NE(canvas, nullptr);
         const QSize frame = main.frameGeometry().size() - main.geometry().size();
         const QSize room = platform::roomOnScreen(main).size();
-        if (running.window.contentSize().height() + frame.height() > room.height()) continue;   // the map scrolls
+        if (running.window.contentSize().height() + frame.height() > room.height()) return;   // the map scrolls
         EXPECT_EQ(describe(canvas->visibleRegion().boundingRect()), describe(QRect(0, 0, 256 * s + 20, 256 * s)));
         EXPECT_FALSE(running.window.mapView().horizontalScrollBar()->isVisible());
         EXPECT_FALSE(running.window.mapView().verticalScrollBar()->isVisible());
-    }
+    });
 }
 
 TEST(FractionalScale, FrameOnTheScreenAtStartAtEverySquareSize) {

@@ -40,20 +40,14 @@ bool labelWhole(QWidget& w) {
 
 // The control lies wholly within the part of the dialog in view and on the screen.
 bool inView(QWidget& w, const QRect& screen) {
-    const double ratio = w.devicePixelRatioF();
-    const QRect global(w.mapToGlobal(QPoint(0, 0)), w.size());
-    const QRect pixels(global.topLeft() * ratio, global.size() * ratio);
-    return w.visibleRegion().boundingRect() == w.rect() && screen.contains(pixels);
+    return w.visibleRegion().boundingRect() == w.rect() && screen.contains(xvfbtest::screenPixels(w));
 }
 
 // The scroll bar lets the mouse reach the whole content in its direction: shown, on the screen,
 // wherever the content is larger than the view.
 bool barReaches(QScrollBar& bar, int view, int content, const QRect& screen) {
     if (content <= view) return true;
-    const double ratio = bar.devicePixelRatioF();
-    const QRect global(bar.mapToGlobal(QPoint(0, 0)), bar.size());
-    return bar.isVisible() && bar.maximum() + view >= content &&
-           screen.contains(QRect(global.topLeft() * ratio, global.size() * ratio));
+    return bar.isVisible() && bar.maximum() + view >= content && screen.contains(xvfbtest::screenPixels(bar));
 }
 
 }  // namespace

@@ -231,11 +231,9 @@ TEST(LockWait, BusyAndPaintedWhileAnotherInstanceHoldsTheTile) {
     if (!xvfbtest::xdotoolAvailable()) GTEST_SKIP() << "needs xdotool";
     bmtest::TempDir dir;
     RunningProgram running;
+    ASSERT_TRUE(xvfbtest::startWithTile(running));
     QMainWindow& main = running.window.mainWindow();
-    xvfbtest::waitUntilSettled(main);
     xvfbtest::DialogDriver driver;
-    ASSERT_TRUE(xvfbtest::createNewFile(running, driver));
-    xvfbtest::waitUntilSettled(main);
     // Another instance's Write & Resample at work on the tile.
     const int other = ::open("VMR03N18.bin.kept", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(other, 0);
@@ -254,9 +252,8 @@ TEST(LockWait, BusyAndPaintedWhileAnotherInstanceHoldsTheTile) {
         return item && item->text() == "&Write";
     })) << "W did not highlight Write";
     xvfbtest::serve(100);
-    const double ratio = main.devicePixelRatioF();
-    const QRect menuPixels(menu->frameGeometry().topLeft() * ratio, menu->frameGeometry().size() * ratio);
-    const QPoint map = running.window.mapCanvas()->mapToGlobal(QPoint(20, 20)) * ratio;
+    const QRect menuPixels = xvfbtest::screenPixels(*menu);
+    const QPoint map = xvfbtest::screenPixels(*running.window.mapCanvas()).topLeft() + QPoint(30, 30);
 
     int samples = 0, busy = 0, painted = 0;
     QString message;

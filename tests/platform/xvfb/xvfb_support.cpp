@@ -193,6 +193,15 @@ bool createNewFile(RunningProgram& running, DialogDriver& driver) {
     return driver.finished() && driver.unexpected().empty();
 }
 
+bool startWithTile(RunningProgram& running) {
+    QMainWindow& main = running.window.mainWindow();
+    waitUntilSettled(main);
+    DialogDriver driver;
+    const bool created = createNewFile(running, driver);
+    waitUntilSettled(main);
+    return created;
+}
+
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio) {
     driver.answer(109, platform::kIdOk,
                   [radio](platform::TemplateDialog& d) { static_cast<QAbstractButton*>(d.control(radio))->click(); });
@@ -291,6 +300,11 @@ QImage grabScreenPixels() {
     QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     image.setDevicePixelRatio(1.0);
     return image;
+}
+
+QRect screenPixels(const QWidget& widget) {
+    const double ratio = widget.devicePixelRatioF();
+    return QRect(widget.mapToGlobal(QPoint(0, 0)) * ratio, widget.size() * ratio);
 }
 
 namespace {

@@ -109,6 +109,9 @@ void writeSettings(int squareSize);
 // True when every dialog was answered.
 bool createNewFile(RunningProgram& running, DialogDriver& driver);
 
+// The window settled on the screen, then Create new file as above, and the window settled again.
+bool startWithTile(RunningProgram& running);
+
 // Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
 // pixel, 1022 for two, 1023 for three). True when the dialog was answered.
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
@@ -123,6 +126,8 @@ bool newestLineInView(QPlainTextEdit& text);
 QImage grabScreen(const QRect& rect);
 // The whole screen in its own pixels (under a scale factor, more than its logical size).
 QImage grabScreenPixels();
+// Where a widget lies in the screen's own pixels.
+QRect screenPixels(const QWidget& widget);
 
 // The user's pointer and keyboard through the X server (xdotool), as real input: the pointer to a
 // pixel of the screen (its own pixels, not Qt's logical ones), a click of a button (1 left, 3
