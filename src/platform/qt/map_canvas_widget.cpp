@@ -117,7 +117,6 @@ void MapCanvasWidget::paintScaled(QPainter& p, const QRect& area, qreal ratio) {
     p.drawImage(QPointF(left / ratio - offset.x(), top / ratio - offset.y()), screen);
 }
 
-
 QPoint MapCanvasWidget::pixelUnderPointer(const QMouseEvent& event) const {
     const QPoint reported = event.position().toPoint();
     const qreal ratio = devicePixelRatioF();

@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
-class QPainter;
-
 #include "platform/qt/image_canvas.h"
+
+class QPainter;
 
 namespace platform {
 
@@ -22,10 +22,6 @@ public:
 
     // Key state bits from Qt's button and modifier state.
     static int keyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    // Under a scale factor: the canvas pixel that a pixel of the screen shows, along one axis;
-    // `screenPixel` counts from the window's edge, `offset` is the canvas's (logical) offset in
-    // the window. The drawing and the pointer both follow it.
-    static int canvasPixel(int screenPixel, qreal ratio, int offset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +30,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Under a scale factor: the canvas pixel that a pixel of the screen shows, along one axis;
+    // `screenPixel` counts from the window's edge, `offset` is the canvas's (logical) offset in
+    // the window. The drawing and the pointer both follow it.
+    static int canvasPixel(int screenPixel, qreal ratio, int offset);
     void report(QMouseEvent* event);
     // The canvas pixel drawn where the pointer is. Qt gives a widget the pointer's position
     // rounded to a whole logical pixel, which under a scale factor may be the next pixel over
