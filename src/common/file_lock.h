@@ -61,6 +61,10 @@ enum class LockState { held, busy, unavailable };
 // one is held (readers that must not see a writer's work half done).
 enum class LockMode { exclusive, shared };
 
+// The stages of a wait for a lock that another open file holds, as `Locking` tells them to
+// whoever shows the program busy meanwhile: once as it begins, between tries, once as it ends.
+enum class LockWait { begins, goesOn, ends };
+
 // The one lock policy. A lock another open file holds is "busy"; one the file system does not
 // give (no locks at all, or not on such a descriptor) is "unavailable": every caller then goes on
 // as a single instance would, and the first such file of the run is named once in `say`.
@@ -68,6 +72,11 @@ class Locking {
 public:
     using Say = std::function<void(const std::string&)>;
     explicit Locking(Say say = nullptr) : say_(std::move(say)) {}
+
+    // Called through every wait for a busy lock (not for a lock taken at once): the program shows
+    // itself busy meanwhile and keeps its window painted.
+    using WhileWaiting = std::function<void(LockWait)>;
+    void whileWaiting(WhileWaiting hook) { whileWaiting_ = std::move(hook); }
 
     // The lock on `fd` (the file `path`), exclusive unless `mode` says shared, waiting at most
     // `wait` while another open file holds it; nullopt when it is not held, `state` telling why.
@@ -83,6 +92,7 @@ public:
 
 private:
     Say say_;
+    WhileWaiting whileWaiting_;
     bool said_ = false;
     std::set<std::pair<dev_t, ino_t>> claimed_;
 };
