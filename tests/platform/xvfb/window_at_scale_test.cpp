@@ -266,6 +266,8 @@ TEST(LockWait, BusyAndPaintedWhileAnotherInstanceHoldsTheTile) {
             return;
         }
         if (!message.isEmpty()) return;
+        // While the menu is still open Enter has not reached it yet: the command has not begun.
+        if (QApplication::activePopupWidget() != nullptr) return;
         ++samples;
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busy += cursor && cursor->shape() == Qt::WaitCursor;
