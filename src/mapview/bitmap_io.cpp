@@ -11,7 +11,7 @@
 #include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
-#include "tile/tile_files.h"
+#include "tile/write_command.h"
 
 namespace bm {
 

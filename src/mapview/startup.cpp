@@ -18,10 +18,10 @@
 #include "mapview/settings.h"
 #include "mapview/statistics.h"
 #include "mapview/view_commands.h"
-#include "tile/export.h"
 #include "tile/position_query.h"
 #include "tile/read_command.h"
-#include "tile/tile_files.h"
+#include "tile/write_command.h"
+#include "tile/write_resample_command.h"
 
 namespace bm {
 

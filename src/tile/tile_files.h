@@ -63,14 +63,6 @@ struct Replacement {
 // nullopt when there is no first line or it is not two integers.
 std::optional<Replacement> readReplacementFile(std::istream& in);
 
-// False, after an "Error" message naming the tile, when the grid holds no tile (nothing read or
-// filled since start or Close, or a tile chosen but never filled): `command` then writes nothing.
-bool requireGridTile(Program& program, const std::string& command, const std::string& outcome);
-
-// File > Write: class, layer and control file, all prepared before any is replaced, so a failed
-// write leaves the three old files as they were. Writes nothing while the grid holds no tile.
-void WRITEBIN(Program& program);
-
 // A tile's four files as read, not yet taken into the program.
 struct TileFileContents {
     ClassFile classFile;
