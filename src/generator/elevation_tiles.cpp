@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/file_stream.h"
 #include "common/text_file.h"
 #include "generator/raster_file.h"
 #include "tile/tile_model.h"

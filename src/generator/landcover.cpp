@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/text_file.h"
+#include "common/file_door.h"
 #include "generator/raster_file.h"
 #include "tile/tile_model.h"
 

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/fields.h"
 #include "common/file_door.h"
+#include "common/file_stream.h"
 #include "common/locked_append.h"
 #include "common/text_file.h"
 

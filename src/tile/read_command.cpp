@@ -4,7 +4,7 @@
 
 #include "common/error.h"
 #include "common/fields.h"
-#include "common/text_file.h"
+#include "common/file_stream.h"
 #include "resources/dialog_ids.h"
 #include "tile/file_menu.h"
 #include "tile/kept_class_file.h"

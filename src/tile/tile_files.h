@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text_file.h"
+#include "common/file_stream.h"
 #include "tile/program.h"
 
 namespace bm {
