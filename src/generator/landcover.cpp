@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 #include "common/file_door.h"
-#include "generator/raster_file.h"
+#include "common/raster_file.h"
 #include "tile/tile_model.h"
 
 namespace bm {
