@@ -12,15 +12,20 @@
 namespace bm {
 
 FileStream::FileStream(OpenedFile file, std::string path, const ReadLimits& limits)
-    : std::istream(nullptr), buffer_(std::move(file), std::move(path), limits) {
+    : FileStream(HeldFile(std::move(file.fd)), file.status, std::move(path), limits) {
+    buffer_.created = file.created;
+}
+
+FileStream::FileStream(HeldFile file, const struct stat& status, std::string path, const ReadLimits& limits)
+    : std::istream(nullptr), buffer_(std::move(file), status, std::move(path), limits) {
     rdbuf(&buffer_);
     // The buffer's own errors reach the reader's caller through every read of the stream.
     exceptions(std::ios::badbit);
 }
 
-FileStream::Buffer::Buffer(OpenedFile f, std::string p, const ReadLimits& l)
+FileStream::Buffer::Buffer(HeldFile f, const struct stat& status, std::string p, const ReadLimits& l)
     : file(std::move(f)), path(std::move(p)), limits(l) {
-    if (limits.wholeFile && file.status.st_size > 0 && static_cast<std::uint64_t>(file.status.st_size) > limits.bytes)
+    if (limits.wholeFile && status.st_size > 0 && static_cast<std::uint64_t>(status.st_size) > limits.bytes)
         fail(path + ": longer than " + countOf(limits.bytes, "byte") + ", not read");
 }
 
@@ -48,7 +53,7 @@ FileStream::Buffer::int_type FileStream::Buffer::underflow() {
              countOf(limits.lineCharacters, "character") + ", not read");
     if (next == end) {
         ssize_t n = 0;
-        do n = ::read(file.fd.get(), bytes, sizeof bytes);
+        do n = ::read(file.fd().get(), bytes, sizeof bytes);
         while (n < 0 && errno == EINTR);
         if (n < 0) fail("Cannot read file: " + withReason(path, errno));
         if (n == 0) return traits_type::eof();

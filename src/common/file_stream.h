@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/file_door.h"
+#include "common/file_lock.h"
 
 namespace bm {
 
@@ -33,20 +34,24 @@ struct ReadLimits {
 class FileStream : public std::istream {
 public:
     FileStream(OpenedFile file, std::string path, const ReadLimits& limits = {});
+    // A file the door opened (`status` what it was then) that `file` holds locked while it is read:
+    // the lock goes before the file closes. created() is false.
+    FileStream(HeldFile file, const struct stat& status, std::string path, const ReadLimits& limits = {});
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
     // The file did not exist and was created empty.
-    bool created() const { return buffer_.file.created; }
+    bool created() const { return buffer_.created; }
     // True once the stream has thrown its own error: that error names the file and the reason.
     bool failed() const { return buffer_.failed; }
 
 private:
     struct Buffer : std::streambuf {
-        Buffer(OpenedFile f, std::string p, const ReadLimits& l);
+        Buffer(HeldFile f, const struct stat& status, std::string p, const ReadLimits& l);
         int_type underflow() override;
         [[noreturn]] void fail(const std::string& message);
-        OpenedFile file;
+        HeldFile file;
+        bool created = false;
         std::string path;
         ReadLimits limits;
         std::uint64_t handedOut = 0;   // bytes given to the reader before the current get area
