@@ -1,6 +1,7 @@
 // Advisory locks (flock) that tell a file a running instance is using from one a crash left
 // behind: the lock lives with the open file, so a process that was killed holds none. Where the
 // file system gives no locks, the program goes on as a single instance would and says so once.
+// A lock is held with its open file (HeldFile); a name is locked one way (Locking::lockName).
 #pragma once
 
 #include <chrono>
