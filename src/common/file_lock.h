@@ -85,8 +85,8 @@ public:
     // Takes the lock on `file` (the file `path`), exclusive unless `mode` says shared, waiting at
     // most `wait` while another open file holds it; `file` then holds it until it is released.
     // Returns held, or why it is not held.
-    LockState lock(HeldFile& file, const std::string& path, std::chrono::milliseconds wait = std::chrono::milliseconds(0),
-                   LockMode mode = LockMode::exclusive);
+    LockState lock(HeldFile& file, const std::string& path,
+                   std::chrono::milliseconds wait = std::chrono::milliseconds(0), LockMode mode = LockMode::exclusive);
 
     // A name the program keeps to itself (a kept file, a temporary), locked as it stands: opens the
     // name (a symbolic link is not followed), takes the lock and checks that the name still names

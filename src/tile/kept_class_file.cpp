@@ -92,7 +92,8 @@ KeptClassFile::KeptClassFile(Program& program, const std::string& tileName, cons
         case LockedName::Outcome::other:
             break;
     }
-    throw fileError("Cannot write file", kept.error != 0 ? withReason(name_, kept.error) : name_ + " (not a regular file)");
+    throw fileError("Cannot write file",
+                    kept.error != 0 ? withReason(name_, kept.error) : name_ + " (not a regular file)");
 }
 
 void KeptClassFile::save(float north, float west, const ClassGrid& grid) {
