@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace bm {
 
@@ -17,6 +18,17 @@ void HeldFile::release() {
 LockState Locking::lock(HeldFile& file, const std::string& path, std::chrono::milliseconds wait, LockMode mode) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     LockState result = LockState::held;
+    // The wait, once there is one, ends however the loop is left.
+    struct Waiting {
+        const WhileWaiting& hook;
+        bool begun = false;
+        void pause() {
+            if (hook) hook(std::exchange(begun, true) ? LockWait::goesOn : LockWait::begins);
+        }
+        ~Waiting() {
+            if (begun && hook) hook(LockWait::ends);
+        }
+    } waiting{whileWaiting_};
     for (;;) {
         if (::flock(file.fd_.get(), (mode == LockMode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) break;
         const int error = errno;
@@ -35,6 +47,7 @@ LockState Locking::lock(HeldFile& file, const std::string& path, std::chrono::mi
             result = LockState::busy;
             break;
         }
+        waiting.pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (result == LockState::held) file.locked_ = true;

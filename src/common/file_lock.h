@@ -49,6 +49,10 @@ enum class LockState { held, busy, unavailable };
 // one is held (readers that must not see a writer's work half done).
 enum class LockMode { exclusive, shared };
 
+// The stages of a wait for a lock that another open file holds, as `Locking` tells them to
+// whoever shows the program busy meanwhile: once as it begins, between tries, once as it ends.
+enum class LockWait { begins, goesOn, ends };
+
 // How Locking::lockName goes about a name.
 struct NameLockRules {
     bool create = false;                 // a missing name is created, exclusively, and locked
@@ -82,6 +86,11 @@ public:
     using Say = std::function<void(const std::string&)>;
     explicit Locking(Say say = nullptr) : say_(std::move(say)) {}
 
+    // Called through every wait for a busy lock (not for a lock taken at once): the program shows
+    // itself busy meanwhile and keeps its window painted.
+    using WhileWaiting = std::function<void(LockWait)>;
+    void whileWaiting(WhileWaiting hook) { whileWaiting_ = std::move(hook); }
+
     // Takes the lock on `file` (the file `path`), exclusive unless `mode` says shared, waiting at
     // most `wait` while another open file holds it; `file` then holds it until it is released.
     // Returns held, or why it is not held.
@@ -103,6 +112,7 @@ public:
 
 private:
     Say say_;
+    WhileWaiting whileWaiting_;
     bool said_ = false;
     std::set<std::pair<dev_t, ino_t>> claimed_;
 };

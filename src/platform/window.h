@@ -69,6 +69,9 @@ public:
     // replayed afterwards. Calls nest. A window with nothing to show may ignore them.
     virtual void beginBusy() {}
     virtual void endBusy() {}
+    // Called now and then while the program is busy waiting (for another instance's lock, say):
+    // the window repaints what needs it; what the user gives meanwhile is still dropped.
+    virtual void keepPainted() {}
 };
 
 // Busy for the life of the scope, also when it is left by an exception.

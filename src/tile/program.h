@@ -185,7 +185,9 @@ struct GeneratorState {
 };
 
 struct Program {
-    Program(platform::Window& w, platform::Dialogs& d, platform::System& s) : window(w), dialogs(d), system(s) {}
+    Program(platform::Window& w, platform::Dialogs& d, platform::System& s) : window(w), dialogs(d), system(s) {
+        locking.whileWaiting([this](LockWait stage) { showLockWait(stage); });
+    }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -229,6 +231,15 @@ struct Program {
 
     // A free-text line to the Debug window: one blank, then the text.
     void debugText(const std::string& text) { window.debugLine(" " + text); }
+    // A wait for another instance's lock is busy, as other long work is: a wait cursor, the
+    // window painted, the user's input dropped.
+    void showLockWait(LockWait stage) {
+        if (stage == LockWait::begins) window.beginBusy();
+        if (stage == LockWait::ends)
+            window.endBusy();
+        else
+            window.keepPainted();
+    }
     // The mended orderly stop: an "Error" message naming the error, the same line in the Debug window.
     void reportError(const std::string& message) {
         debugText(message);

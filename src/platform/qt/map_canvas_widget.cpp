@@ -1,11 +1,58 @@
 #include "platform/qt/map_canvas_widget.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#if BM_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "platform/window.h"
 
 namespace platform {
+
+namespace {
+
+// Where the window system has the pointer now, in the screen's pixels from the top left of the
+// widget's top-level window; nullopt where it cannot be asked (not on X).
+std::optional<QPoint> pointerInWindow(const QWidget& widget) {
+#if BM_HAVE_XCB
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const QWindow* window = widget.window()->windowHandle();
+    if (!x11 || !x11->connection() || !window) return std::nullopt;
+    xcb_connection_t* connection = x11->connection();
+    const auto cookie = xcb_query_pointer(connection, static_cast<xcb_window_t>(window->winId()));
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, cookie, nullptr);
+    if (!reply) return std::nullopt;
+    const std::optional<QPoint> at =
+        reply->same_screen ? std::optional<QPoint>(QPoint(reply->win_x, reply->win_y)) : std::nullopt;
+    std::free(reply);
+    return at;
+#else
+    (void)widget;
+    return std::nullopt;
+#endif
+}
+
+// For each screen pixel from `first` on, `count` of them, the canvas pixel it shows along one
+// axis (kept within the canvas: a screen pixel at the edge may lie partly outside it).
+template <typename Rule>
+std::vector<int> pixelTable(int first, int count, int size, Rule rule) {
+    std::vector<int> table(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) table[static_cast<std::size_t>(i)] = std::clamp(rule(first + i), 0, size - 1);
+    return table;
+}
+
+}  // namespace
 
 MapCanvasWidget::MapCanvasWidget(ImageCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
     setMouseTracking(true);   // moves without a button update the status text
@@ -27,15 +74,67 @@ int MapCanvasWidget::keyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mo
     return keys;
 }
 
+int MapCanvasWidget::canvasPixel(int screenPixel, qreal ratio, int offset) {
+    return int(std::floor(screenPixel / ratio - offset));
+}
+
+QPoint MapCanvasWidget::offsetInWindow() const { return mapTo(window(), QPoint(0, 0)); }
+
 void MapCanvasWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.drawImage(event->rect().topLeft(), canvas_.image(), event->rect());
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1.0)
+        p.drawImage(event->rect().topLeft(), canvas_.image(), event->rect());
+    else
+        paintScaled(p, event->rect(), ratio);
+}
+
+// The area is drawn pixel for pixel of the screen, each showing the canvas pixel that holds its
+// top left corner: the same rule names the canvas pixel under the pointer, so a square is acted
+// on where it is drawn. (Qt's own scaling picks the pixel at each screen pixel's centre, and the
+// positions it reports are rounded: at a fraction of a pixel the two disagree.)
+void MapCanvasWidget::paintScaled(QPainter& p, const QRect& area, qreal ratio) {
+    const QImage& image = canvas_.image();
+    if (image.isNull() || area.isEmpty()) return;
+    const QPoint offset = offsetInWindow();
+    // The screen pixels of the window that the area covers, whole or in part.
+    const int left = int(std::floor((offset.x() + area.left()) * ratio));
+    const int top = int(std::floor((offset.y() + area.top()) * ratio));
+    const int right = int(std::ceil((offset.x() + area.right() + 1) * ratio));
+    const int bottom = int(std::ceil((offset.y() + area.bottom() + 1) * ratio));
+    const auto columns = pixelTable(left, right - left, image.width(),
+                                    [&](int d) { return canvasPixel(d, ratio, offset.x()); });
+    const auto rows = pixelTable(top, bottom - top, image.height(),
+                                 [&](int d) { return canvasPixel(d, ratio, offset.y()); });
+    QImage screen(right - left, bottom - top, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[static_cast<std::size_t>(y)]));
+        auto* to = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int x = 0; x < screen.width(); ++x) to[x] = from[columns[static_cast<std::size_t>(x)]];
+    }
+    // One pixel of this image to one of the screen, at the screen pixel it was made for.
+    screen.setDevicePixelRatio(ratio);
+    p.drawImage(QPointF(left / ratio - offset.x(), top / ratio - offset.y()), screen);
+}
+
+QPoint MapCanvasWidget::pixelUnderPointer(const QMouseEvent& event) const {
+    const QPoint reported = event.position().toPoint();
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1.0) return reported;
+    // The window system is asked which screen pixel the pointer is on; the answer is taken while
+    // it lies within a pixel of the one Qt reported (the pointer has not moved on since).
+    const std::optional<QPoint> pointer = pointerInWindow(*this);
+    if (!pointer) return reported;
+    const QPoint offset = offsetInWindow();
+    const QPoint pixel(canvasPixel(pointer->x(), ratio, offset.x()), canvasPixel(pointer->y(), ratio, offset.y()));
+    const QPoint off = pixel - reported;
+    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1 ? pixel : reported;
 }
 
 void MapCanvasWidget::report(QMouseEvent* event) {
     if (!callback_) return;
-    const QPoint pos = event->position().toPoint();
-    callback_(keyState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+    const QPoint pixel = pixelUnderPointer(*event);
+    callback_(keyState(event->buttons(), event->modifiers()), pixel.x(), pixel.y());
 }
 
 void MapCanvasWidget::mousePressEvent(QMouseEvent* event) {

@@ -7,6 +7,8 @@
 
 #include "platform/qt/image_canvas.h"
 
+class QPainter;
+
 namespace platform {
 
 class MapCanvasWidget : public QWidget {
@@ -28,7 +30,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Under a scale factor: the canvas pixel that a pixel of the screen shows, along one axis;
+    // `screenPixel` counts from the window's edge, `offset` is the canvas's (logical) offset in
+    // the window. The drawing and the pointer both follow it.
+    static int canvasPixel(int screenPixel, qreal ratio, int offset);
     void report(QMouseEvent* event);
+    // The canvas pixel drawn where the pointer is. Qt gives a widget the pointer's position
+    // rounded to a whole logical pixel, which under a scale factor may be the next pixel over
+    // from the one drawn at the pointer's screen pixel.
+    QPoint pixelUnderPointer(const QMouseEvent& event) const;
+    QPoint offsetInWindow() const;
+    void paintScaled(QPainter& p, const QRect& area, qreal ratio);
 
     ImageCanvas& canvas_;
     std::function<void(int, int, int)> callback_;

@@ -12,8 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
@@ -56,10 +58,38 @@ int wholeLinesHeight(QListWidget& list, int height) {
     return frame + line * std::max(1, (height - frame) / line);
 }
 
+// Draws a list line as chosen only while it is chosen: Qt also marks the current line of a list
+// that has the focus, chosen or not (after Ctrl+Space took the choice away, say).
+class ChosenLinesOnly : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// A list box whose only marked line is the chosen one, the line OK applies. Qt makes the first
+// line current when a list without one takes the focus from the keyboard, drawn as if chosen
+// though nothing is, and Down would then skip it. Here a list with no chosen line is given no
+// current line, and the first arrow key chooses the first line.
+class ChoiceList : public QListWidget {
+public:
+    explicit ChoiceList(QWidget* parent) : QListWidget(parent) { setItemDelegate(new ChosenLinesOnly(this)); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QListWidget::focusInEvent(event);
+        if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
-    : QDialog(parent), template_(dialog) {
+    : QDialog(parent), template_(dialog), content_(new QWidget(this)) {
     setObjectName(QString("dialog%1").arg(dialog.id));
     setWindowTitle(qs(dialog.title));
     // A title bar with no buttons: no close box where the window manager honours the hint.
@@ -78,7 +108,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         QWidget* w = nullptr;
         switch (c.kind) {
             case ControlKind::PushButton: {
-                auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), this);
+                auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), content_);
                 // A button with the focus is the default while it has it, drawn so and pressed
                 // by Enter (handleKey); once the focus leaves the buttons, the template's default
                 // button is again.
@@ -90,7 +120,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::EditBox: {
-                auto* e = new QLineEdit(qs(preset.text), this);
+                auto* e = new QLineEdit(qs(preset.text), content_);
                 e->setCursorPosition(0);
                 // A box the user can't type into (read-only, or disabled as display only) stays
                 // legible instead of greyed out, looks read-only and is left out of the Tab chain;
@@ -107,20 +137,20 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::StaticText: {
-                auto* l = new QLabel(qs(preset.text.empty() ? c.label : preset.text), this);
+                auto* l = new QLabel(qs(preset.text.empty() ? c.label : preset.text), content_);
                 l->setWordWrap(true);
                 l->setAlignment((c.flags & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
                 w = l;
                 break;
             }
             case ControlKind::CheckBox: {
-                auto* b = new QCheckBox(qs(c.label), this);
+                auto* b = new QCheckBox(qs(c.label), content_);
                 b->setChecked(preset.checked);
                 w = b;
                 break;
             }
             case ControlKind::RadioButton: {
-                auto* b = new QRadioButton(qs(c.label), this);
+                auto* b = new QRadioButton(qs(c.label), content_);
                 // Exclusive within its own group only, not among all radio buttons of the dialog.
                 b->setAutoExclusive(false);
                 const int first = resources::radioGroup(dialog, c.id).front();
@@ -135,7 +165,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::ListBox: {
-                auto* l = new QListWidget(this);
+                auto* l = new ChoiceList(content_);
                 // The lines are fixed-column texts (class numbers, counts): they line up only in
                 // a fixed-pitch font.
                 l->setFont(fixedPitchFont());
@@ -160,7 +190,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::Frame: {
-                auto* f = new QFrame(this);
+                auto* f = new QFrame(content_);
                 f->setFrameShape(QFrame::Box);
                 f->setFrameShadow(QFrame::Sunken);
                 f->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -198,7 +228,8 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         w->setGeometry(rect);
         if (c->kind == ControlKind::Frame) w->lower();
     }
-    setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+    content_->setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+    setFixedSize(content_->size());
 
     // The control the program asks for has the focus, else the first control that takes it (in
     // a radio group, the checked button); an edit box there has its text selected, so that typing
@@ -219,6 +250,27 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         first->setFocus(Qt::TabFocusReason);
         if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
     }
+}
+
+void TemplateDialog::fitWithin(QSize room) {
+    const QSize whole = content_->size();
+    if (!room.isValid() || scrolled_ || (whole.width() <= room.width() && whole.height() <= room.height())) return;
+    // The whole content at its own size in a scroll area as large as the room allows; a scroll
+    // bar takes room from the other direction, which may then need one too.
+    scrolled_ = new QScrollArea(this);
+    scrolled_->setFrameShape(QFrame::NoFrame);
+    scrolled_->setFocusPolicy(Qt::NoFocus);   // the controls keep their Tab chain
+    scrolled_->setBackgroundRole(QPalette::Window);
+    scrolled_->setWidget(content_);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrolled_);
+    bool down = whole.height() > room.height(), across = whole.width() > room.width();
+    if (down && !across) across = whole.width() + bar > room.width();
+    if (across && !down) down = whole.height() + bar > room.height();
+    const QSize shown(std::min(whole.width() + (down ? bar : 0), room.width()),
+                      std::min(whole.height() + (across ? bar : 0), room.height()));
+    scrolled_->setGeometry(QRect(QPoint(0, 0), shown));
+    setFixedSize(shown);
+    if (QWidget* focus = focusWidget()) scrolled_->ensureWidgetVisible(focus);
 }
 
 QRect TemplateDialog::toPixels(int x, int y, int width, int height) const {
@@ -271,6 +323,10 @@ bool TemplateDialog::handleKey(QObject* focus, int key) {
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     // Key events reach the widget that has the focus first.
     if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent*>(event)->key())) return true;
+    // A control that takes the focus (by Tab, an arrow key in a radio group, a mnemonic) is
+    // scrolled into view where the dialog is larger than the screen.
+    if (event->type() == QEvent::FocusIn && scrolled_ && watched != this)
+        if (auto* control = qobject_cast<QWidget*>(watched)) scrolled_->ensureWidgetVisible(control);
     // Tab enters a radio group at its checked button, as the arrow keys then move from there.
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -321,6 +377,7 @@ int QtDialogs::run(int templateId, ControlValues& values) {
     if (!dialog) return kIdCancel;
     resources::fillDefaults(templateId, values);
     TemplateDialog window(*dialog, values, parent_);
+    window.fitWithin(dialogRoom(window));
     centreOnParent(window);
     const int button = window.exec();
     values = window.values();

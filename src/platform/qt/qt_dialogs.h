@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+class QScrollArea;
+
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
 
@@ -22,10 +24,16 @@ public:
     int templateId() const { return template_.id; }
     // Every control's present state.
     ControlValues values() const;
-    // The widget of a control by id (nullptr when there is none).
+    // The widget of a control by id (nullptr when there is none), and the id of a control's
+    // widget (-1 for a widget that is no control).
     QWidget* control(int id) const;
+    int idOf(const QObject* widget) const;
     // Dialog units to pixels for this dialog's font and labels.
     QRect toPixels(int x, int y, int width, int height) const;
+    // A dialog larger than `room` (an invalid size: no limit) shows its content, laid out as
+    // always, in a scroll area of that size at most, and scrolls a control that takes the focus
+    // into view; one that fits stays as it is.
+    void fitWithin(QSize room);
 
     void reject() override { done(kIdCancel); }
 
@@ -36,9 +44,10 @@ protected:
 private:
     // Handles a key that reached `focus`; true when it was used.
     bool handleKey(QObject* focus, int key);
-    int idOf(const QObject* widget) const;   // -1 for a widget that is no control
 
     const resources::DialogTemplate& template_;
+    QWidget* content_;   // the controls, at their template positions
+    QScrollArea* scrolled_ = nullptr;   // holds the content where the dialog is larger than the screen
     std::map<int, QWidget*> controls_;
     std::set<int> displayOnly_;   // disabled edit and list boxes: legible, read-only, still scrollable
     double scaleX_ = 1.0, scaleY_ = 1.0;   // pixels per dialog unit

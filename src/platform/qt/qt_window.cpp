@@ -24,6 +24,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/window_fit.h"
 
@@ -185,12 +186,14 @@ public:
         watch_.setInterval(kWatchMilliseconds);
         connect(&watch_, &QTimer::timeout, this, [this] {
             refit();
+            makeUpShortfall();
             if (++ticks_ >= kWatchTicks) stop();
         });
     }
 
     void apply(QSize requested) {
         requested_ = requested;
+        extra_ = QSize(0, 0);
         // A maximised window stays so: only its content changes.
         if (maximised(*window_)) {
             stop();
@@ -239,6 +242,26 @@ private:
         const QSize now = frame();
         if (!now.isNull() && now != frame_) fit();
     }
+    // Under a scale factor Qt asks the window manager to size the window in steps of whole screen
+    // pixels per logical pixel (two at 1.5), and the manager takes a size down to its step: Qt
+    // then reads it back a logical pixel short of what was asked, and the map would scroll by a
+    // pixel. The window is asked once for a logical pixel more, which the step leaves whole; only
+    // once it has stood still, framed, for a tick of the watch (asked while the manager still
+    // places it, the frame may end up above the screen).
+    void makeUpShortfall() {
+        const QRect now = window_->frameGeometry();
+        const bool still = now == lastSeen_;
+        lastSeen_ = now;
+        if (!following_ || fitting_ || !still || frame().isNull() || !ownSize() || window_->devicePixelRatioF() == 1.0)
+            return;
+        const QSize given = window_->size(), asked = requested_ + extra_;
+        QSize more = extra_;
+        if (given.width() == asked.width() - 1 && extra_.width() == 0) more.setWidth(1);
+        if (given.height() == asked.height() - 1 && extra_.height() == 0) more.setHeight(1);
+        if (more == extra_) return;
+        extra_ = more;
+        fit();
+    }
     void fit() {
         fitting_ = true;   // the events of its own resize are no one else's
         place();
@@ -252,7 +275,7 @@ private:
             window_->resize(requested_);
             return;
         }
-        const QSize size = requested_.boundedTo(available.size() - frame_);
+        const QSize size = (requested_ + extra_).boundedTo(available.size() - frame_);
         const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
         if (available.contains(frameRect)) {
             window_->resize(size);
@@ -269,6 +292,8 @@ private:
 
     QWidget* window_;
     QSize requested_, frame_{0, 0};
+    QSize extra_{0, 0};   // added to the size asked for, where the window manager's step cut it
+    QRect lastSeen_;      // the frame at the watch's last tick
     std::vector<QSize> given_;   // the sizes given last, the latest at the back
     bool following_ = false, fitting_ = false;
     QTimer watch_;
@@ -308,7 +333,11 @@ void QtWindow::guarded(const std::function<void()>& action) {
     }
 }
 
-void QtWindow::addMenu(const std::string& title) { menus_.push_back(main_->menuBar()->addMenu(menuText(title))); }
+void QtWindow::addMenu(const std::string& title) {
+    auto* menu = new LetterMenu(menuText(title), main_->menuBar());
+    main_->menuBar()->addMenu(menu);
+    menus_.push_back(menu);
+}
 
 QAction* QtWindow::appendItem(int menu, const std::string& text, std::function<void()> action) {
     if (menu < 1 || menu > static_cast<int>(menus_.size())) return nullptr;
@@ -472,6 +501,11 @@ void QtWindow::messageBox(const std::string& title, const std::string& text) {
                     QMessageBox::Ok, main_.get());
     fitTitle(box);
     box.exec();
+}
+
+void QtWindow::keepPainted() {
+    // Events are served as in the tools' wait: repaints happen, input is dropped while busy.
+    if (busy_.active()) QCoreApplication::processEvents();
 }
 
 void QtWindow::quit() {

@@ -68,6 +68,7 @@ public:
     void quit() override;
     void beginBusy() override { busy_.begin(); }
     void endBusy() override { busy_.end(); }
+    void keepPainted() override;
 
     // The size the main window's content asks for: the whole canvas, the Debug pane while it is
     // docked (below or beside the map), menu bar and status bar, and at least the size the

@@ -54,15 +54,35 @@ bool hasSize(const QWidget& window, QSize given) {
     return std::abs(now.width() - given.width()) <= 1 && std::abs(now.height() - given.height()) <= 1;
 }
 
-void centreOnParent(QWidget& window) {
+namespace {
+
+const QWidget* visibleParent(const QWidget& window) {
     const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    if (!parent || !parent->isVisible()) return;   // nothing to centre on: the default placement
-    // The frame the window manager will draw around the window, taken to be the parent's.
-    const QRect inner = parent->geometry(), outer = parent->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    return parent && parent->isVisible() ? parent : nullptr;
+}
+
+// The frame the window manager will draw around a window, taken to be its parent's.
+QMargins frameOf(const QWidget& parent) {
+    const QRect inner = parent.geometry(), outer = parent.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+QSize dialogRoom(const QWidget& window) {
+    const QWidget* parent = visibleParent(window);
+    const QRect room = parent ? roomOnScreen(*parent) : QRect();
+    if (!room.isValid()) return {};
+    return room.marginsRemoved(frameOf(*parent)).size();
+}
+
+void centreOnParent(QWidget& window) {
+    const QWidget* parent = visibleParent(window);
+    if (!parent) return;   // nothing to centre on: the default placement
+    const QMargins frame = frameOf(*parent);
     QRect placed(QPoint(), window.size().grownBy(frame));
-    placed.moveCenter(outer.center());
+    placed.moveCenter(parent->frameGeometry().center());
     if (const QRect room = roomOnScreen(*parent); room.isValid()) {
         placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
         placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));

@@ -33,6 +33,10 @@ QRect roomOnScreen(const QWidget& window);
 // pixels tells: under a scale factor a size comes back from the window system a pixel off.
 bool hasSize(const QWidget& window, QSize given);
 
+// The largest size a window placed by centreOnParent may have for its frame to lie on the
+// parent's screen (an invalid size where there is no parent to go by).
+QSize dialogRoom(const QWidget& window);
+
 // Places a window of fixed size, before it is shown, centred on its parent's window and within
 // the parent's screen. Placed by us, not left to the window manager, which may put a dialog
 // wherever it likes (at the screen's top left, say) when the position is only a suggestion.

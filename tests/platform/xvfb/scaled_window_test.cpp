@@ -1,18 +1,29 @@
-// The main window at a fractional scale factor (QT_SCALE_FACTOR, set by the test's entry in
-// tests/CMakeLists.txt) on a 2560 x 1600 screen with a window manager: at every square size, at
-// start and after a change of square size, the window's frame lies on the screen. Measured in the
-// screen's own pixels, as the window manager placed the frame, not in Qt's rounded logical ones.
+// The main window under a scale factor (QT_SCALE_FACTOR, set by the test's entry in
+// tests/CMakeLists.txt: 1, 1.25, 1.5, 1.75 and 2) on a 2560 x 1600 screen with a window manager:
+// the pointer acts on the square drawn under it, on every pixel of the screen; at every square
+// size, at start and after a change of square size, the window's frame lies on the screen.
+// Measured in the screen's own pixels, not in Qt's rounded logical ones.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
-#include <QProcess>
-#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/window_fit.h"
 #include "resources/dialog_ids.h"
 #include "support/fixture.h"
+#include "tile/class_catalogue.h"
 #include "xvfb_support.h"
 
 using xvfbtest::RunningProgram;
@@ -28,50 +39,169 @@ struct SquareSize {
 constexpr SquareSize kSquareSizes[] = {{1, prefs::kSize1}, {2, prefs::kSize2}, {3, prefs::kSize3},
                                        {4, prefs::kSize4}, {6, prefs::kSize6}, {16, prefs::kSatellite}};
 
-QString output(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromLatin1(process.readAllStandardOutput());
-}
-
-int field(const QString& text, const QString& name) {
-    const auto match = QRegularExpression(QRegularExpression::escape(name) + R"(:\s*(-?\d+))").match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1000000;
-}
-
-// A window's rectangle in screen pixels as xwininfo reports it.
-QRect deviceRect(const QString& windowArguments) {
-    const QString info = output("xwininfo", windowArguments.split(' '));
-    return QRect(field(info, "Absolute upper-left X"), field(info, "Absolute upper-left Y"), field(info, "Width"),
-                 field(info, "Height"));
-}
-
-// The window's frame in screen pixels: its own rectangle grown by the frame the window manager
-// says it drew (_NET_FRAME_EXTENTS: left, right, top, bottom).
-QRect deviceFrame(QMainWindow& main) {
-    const QString id = "0x" + QString::number(main.winId(), 16);
-    const QRect inner = deviceRect("-id " + id);
-    const QString extents = output("xprop", {"-id", id, "_NET_FRAME_EXTENTS"});
-    const auto m = QRegularExpression(R"(=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+))").match(extents);
-    if (!m.hasMatch()) return inner;
-    return inner.adjusted(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(),
-                          m.captured(4).toInt());
-}
-
 std::string describe(const QRect& r) {
     return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", " +
            std::to_string(r.y());
 }
 
 void expectFrameOnScreen(QMainWindow& main) {
-    const QRect screen = deviceRect("-root");
+    const QRect screen = xvfbtest::deviceRect("-root");
     ASSERT_EQ(screen.size(), QSize(2560, 1600)) << "needs a 2560 x 1600 screen";
-    const QRect frame = deviceFrame(main);
+    const QRect frame = xvfbtest::deviceFrame(main);
     EXPECT_TRUE(screen.contains(frame)) << "frame " << describe(frame) << " (device pixels)";
 }
 
+// Counts the pointer events that reach a widget: a test waits for the one its input caused.
+class PointerEvents : public QObject {
+public:
+    explicit PointerEvents(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) ++count;
+        return false;
+    }
+};
+
+// Four classes of four colours in a 2 x 2 pattern: the colour the screen shows at a pixel tells
+// whether the square drawn there has an even or odd column and row.
+constexpr int kPattern[4] = {0, 1, 7, 13};
+int patternClass(int column, int row) { return kPattern[column % 2 + 2 * (row % 2)]; }
+
+void paintPattern(bm::Program& program) {
+    for (int column = 1; column <= bm::kGridSize; ++column)
+        for (int row = 1; row <= bm::kGridSize; ++row) program.grid.set(column, row, patternClass(column, row));
+    program.repaint();
+}
+
+// The square drawn at a screen pixel as the parities of its column and row; {-1, -1} for a colour
+// of none of the pattern's classes.
+QPoint drawnParity(const QImage& screen, QPoint pixel) {
+    const QRgb colour = screen.pixel(pixel) & 0xFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        if ((bm::kColourTable[static_cast<std::size_t>(kPattern[i])] & 0xFFFFFFu) == colour) return {i % 2, i / 2};
+    return {-1, -1};
+}
+
+// The square the status text names (ix, iy).
+QPoint statusSquare(const QString& status) { return {status.mid(43, 3).toInt(), status.mid(50, 3).toInt()}; }
+
+// The screen pixels from the one that holds the canvas's logical pixel `first` up to the one
+// before the pixel that holds `last`, along one axis.
+std::vector<int> screenPixels(double ratio, int canvasOrigin, int first, int last) {
+    std::vector<int> pixels;
+    for (int d = int(std::floor(ratio * (canvasOrigin + first))); d < int(std::ceil(ratio * (canvasOrigin + last)));
+         ++d)
+        pixels.push_back(d);
+    return pixels;
+}
+
+// `check` on the program started with a tile (Create new file), at square sizes 1, 2 and 3.
+void withATileAtSquareSizes1To3(const std::function<void(RunningProgram&, int squareSize)>& check) {
+    for (int s : {1, 2, 3}) {
+        SCOPED_TRACE("square size " + std::to_string(s) + ", scale " + qgetenv("QT_SCALE_FACTOR").toStdString());
+        bmtest::TempDir dir;
+        xvfbtest::writeSettings(s);
+        RunningProgram running;
+        ASSERT_TRUE(xvfbtest::startWithTile(running));
+        check(running, s);
+    }
+}
+
 }  // namespace
+
+// Square sizes 1, 2 and 3, the whole map: with the pointer on each screen pixel column across a
+// few squares (and each row down a few), the status text names the square the screen shows
+// there, and a left click edits that square. At a fractional scale factor a square is not a whole
+// number of the screen's pixels, and the pointer's logical position has a fraction.
+TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
+    if (!xvfbtest::xdotoolAvailable()) GTEST_SKIP() << "needs xdotool";
+    withATileAtSquareSizes1To3([](RunningProgram& running, int s) {
+        xvfbtest::DialogDriver driver;
+        bm::Program& program = *running.program;
+        QWidget* canvas = running.window.mapCanvas();
+        ASSERT_NE(canvas, nullptr);
+        PointerEvents events(*canvas);
+        const double ratio = canvas->devicePixelRatioF();
+        const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+        QLabel& status = running.window.statusLabel();
+
+        paintPattern(program);
+        xvfbtest::serve(300);
+        QImage screen = xvfbtest::grabScreenPixels();
+        // The pointer on one screen pixel; false when no event came of it.
+        const auto pointTo = [&](QPoint pixel) {
+            const int before = events.count;
+            return xvfbtest::movePointerTo(pixel) && xvfbtest::waitUntil([&] { return events.count > before; }, 2000);
+        };
+        std::vector<std::string> misses;
+        const auto check = [&](QPoint pixel) {
+            if (!pointTo(pixel)) {
+                misses.push_back("no event at " + std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()));
+                return;
+            }
+            const QPoint drawn = drawnParity(screen, pixel);
+            const QPoint named = statusSquare(status.text());
+            if (drawn.x() != named.x() % 2 || drawn.y() != named.y() % 2)
+                misses.push_back("screen pixel " + std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()) +
+                                 ": the status names square " + std::to_string(named.x()) + ", " +
+                                 std::to_string(named.y()));
+        };
+        // Across squares 20 to 25 of row 20, then down rows 20 to 25 of column 20; each line of
+        // pixels through the middle of its square.
+        const int across = int(std::floor(ratio * (origin.y() + 19.5 * s)));
+        const int down = int(std::floor(ratio * (origin.x() + 19.5 * s)));
+        for (int x : screenPixels(ratio, origin.x(), 19 * s, 25 * s)) check({x, across});
+        for (int y : screenPixels(ratio, origin.y(), 19 * s, 25 * s)) check({down, y});
+
+        // A left click on each screen pixel column of squares 21 and 22 changes the square drawn there.
+        constexpr int kPicked = 45;
+        for (int x : screenPixels(ratio, origin.x(), 20 * s, 22 * s)) {
+            const QPoint pixel(x, across);
+            const QPoint drawn = drawnParity(screen, pixel);
+            driver.answer(resources::dlg::classPick::kId, platform::kIdOk, [](platform::TemplateDialog& d) {
+                auto* list = static_cast<QListWidget*>(d.control(resources::dlg::classPick::kClassList));
+                list->setCurrentItem(list->findItems("045", Qt::MatchStartsWith).front());
+            });
+            ASSERT_TRUE(pointTo(pixel));
+            ASSERT_TRUE(xvfbtest::clickButton(1));
+            QPoint changed;
+            xvfbtest::waitUntil([&] {
+                for (int c = 1; c <= bm::kGridSize; ++c)
+                    for (int r = 1; r <= bm::kGridSize; ++r)
+                        if (program.grid.at(c, r) == kPicked) changed = {c, r};
+                return !changed.isNull();
+            });
+            ASSERT_TRUE(driver.finished()) << "no class pick dialog at screen pixel " << x;
+            if (drawn.x() != changed.x() % 2 || drawn.y() != changed.y() % 2)
+                misses.push_back("click at screen pixel " + std::to_string(x) + ", " + std::to_string(across) +
+                                 ": changed square " + std::to_string(changed.x()) + ", " +
+                                 std::to_string(changed.y()));
+            if (!changed.isNull()) program.grid.set(changed.x(), changed.y(), patternClass(changed.x(), changed.y()));
+            program.repaint();
+            xvfbtest::serve(100);
+            screen = xvfbtest::grabScreenPixels();
+        }
+        EXPECT_TRUE(misses.empty()) << misses.size() << " misses, first: " << misses.front();
+    });
+}
+
+// Square sizes 1, 2 and 3 after Create new file: wherever the screen has room for the window's
+// content, the whole map is in view with no scroll bar.
+TEST(FractionalScale, WholeMapInViewWithoutScrollBarsWhereTheScreenHasRoom) {
+    withATileAtSquareSizes1To3([](RunningProgram& running, int s) {
+        QMainWindow& main = running.window.mainWindow();
+        QWidget* canvas = running.window.mapCanvas();
+        ASSERT_NE(canvas, nullptr);
+        const QSize frame = main.frameGeometry().size() - main.geometry().size();
+        const QSize room = platform::roomOnScreen(main).size();
+        if (running.window.contentSize().height() + frame.height() > room.height()) return;   // the map scrolls
+        EXPECT_EQ(describe(canvas->visibleRegion().boundingRect()), describe(QRect(0, 0, 256 * s + 20, 256 * s)));
+        EXPECT_FALSE(running.window.mapView().horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(running.window.mapView().verticalScrollBar()->isVisible());
+    });
+}
 
 TEST(FractionalScale, FrameOnTheScreenAtStartAtEverySquareSize) {
     ASSERT_NE(qgetenv("QT_SCALE_FACTOR"), "") << "run with QT_SCALE_FACTOR";

@@ -50,6 +50,12 @@ QString windowManagerState(QWidget& window);
 // A property of the window as xprop shows it ("_MOTIF_WM_HINTS", ...).
 QString windowProperty(QWidget& window, const QString& name);
 
+// A window's rectangle in the screen's own pixels as xwininfo reports it ("-root", "-id 0x...").
+QRect deviceRect(const QString& windowArguments);
+// The window's frame in the screen's own pixels: its own rectangle grown by the frame the window
+// manager says it drew (_NET_FRAME_EXTENTS).
+QRect deviceFrame(QWidget& window);
+
 // Answers the program's modal dialogs in order as they open.
 class DialogDriver : public QObject {
 public:
@@ -103,14 +109,33 @@ void writeSettings(int squareSize);
 // True when every dialog was answered.
 bool createNewFile(RunningProgram& running, DialogDriver& driver);
 
+// The window settled on the screen, then Create new file as above, and the window settled again.
+bool startWithTile(RunningProgram& running);
+
 // Preferences > square size, as a user sets it: `radio` is the size's radio button (1021 for one
 // pixel, 1022 for two, 1023 for three). True when the dialog was answered.
 bool changeSquareSize(RunningProgram& running, DialogDriver& driver, int radio);
+
+// Presets like those the program opens dialog `id` with (list lines, texts, checked buttons).
+platform::ControlValues dialogPresets(int id);
 
 // The newest line of the Debug pane lies within its viewport.
 bool newestLineInView(QPlainTextEdit& text);
 
 // The screen's pixels in `rect` (global coordinates), window frames included.
 QImage grabScreen(const QRect& rect);
+// The whole screen in its own pixels (under a scale factor, more than its logical size).
+QImage grabScreenPixels();
+// Where a widget lies in the screen's own pixels.
+QRect screenPixels(const QWidget& widget);
+
+// The user's pointer and keyboard through the X server (xdotool), as real input: the pointer to a
+// pixel of the screen (its own pixels, not Qt's logical ones), a click of a button (1 left, 3
+// right), keys by X name ("alt+a", "Return"). Each returns once the server has the input; the
+// program sees it when events are served. False when xdotool could not be run.
+bool xdotoolAvailable();
+bool movePointerTo(QPoint screenPixel);
+bool clickButton(int button);
+bool pressKeys(const QStringList& keys);
 
 }  // namespace xvfbtest
