@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "mapview/draw.h"
-#include "mapview/startup.h"
+#include "mapview/windows.h"
 #include "platform/scripted/scripted_platform.h"
 #include "tile/class_catalogue.h"
 #include "tile/program.h"

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,15 @@ struct OpenedFile {
     Descriptor fd;
     struct stat status {};
     bool created = false;   // it did not exist and was created empty
+};
+
+// A file as it was when read: tells whether it is still the same file with the same bytes.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;   // nanoseconds
+    bool operator==(const FileStamp&) const = default;
 };
 
 enum class IfMissing { absent, createEmpty };

@@ -9,22 +9,13 @@
 
 namespace bm {
 
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
+void HeldFile::release() {
+    if (locked_) ::flock(fd_.get(), LOCK_UN);
+    locked_ = false;
+    fd_.close();
 }
 
-void FileLock::release() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
-    fd_ = -1;
-}
-
-std::optional<FileLock> Locking::lock(const Descriptor& fd, const std::string& path, LockState* state,
-                                      std::chrono::milliseconds wait, LockMode mode) {
+LockState Locking::lock(HeldFile& file, const std::string& path, std::chrono::milliseconds wait, LockMode mode) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     LockState result = LockState::held;
     // The wait, once there is one, ends however the loop is left.
@@ -39,7 +30,7 @@ std::optional<FileLock> Locking::lock(const Descriptor& fd, const std::string& p
         }
     } waiting{whileWaiting_};
     for (;;) {
-        if (::flock(fd.get(), (mode == LockMode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) break;
+        if (::flock(file.fd_.get(), (mode == LockMode::shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) break;
         const int error = errno;
         if (error == EINTR) continue;
         if (error != EWOULDBLOCK) {
@@ -59,9 +50,38 @@ std::optional<FileLock> Locking::lock(const Descriptor& fd, const std::string& p
         waiting.pause();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (state) *state = result;
-    if (result != LockState::held) return std::nullopt;
-    return FileLock(fd.get());
+    if (result == LockState::held) file.locked_ = true;
+    return result;
+}
+
+LockedName Locking::lockName(const std::string& path, const NameLockRules& rules) {
+    LockedName name;
+    for (int round = 0; round < rules.rounds; ++round) {
+        OwnFile own = openToLock(path, rules.create);
+        if (own.kind != OwnFile::Kind::regular) {
+            name.outcome = own.kind == OwnFile::Kind::absent ? LockedName::Outcome::absent
+                           : own.kind == OwnFile::Kind::link ? LockedName::Outcome::link
+                                                             : LockedName::Outcome::other;
+            name.error = own.error;
+            return name;
+        }
+        name.file = HeldFile(std::move(own.file.fd));
+        name.status = own.file.status;
+        name.created = own.file.created;
+        name.state = lock(name.file, path, rules.wait);
+        if (name.state == LockState::busy) {
+            name.outcome = LockedName::Outcome::busy;
+            return name;
+        }
+        // Locked: unless another instance replaced the name meanwhile, no other instance can now.
+        if (namesOpenFile(path, name.file.fd())) {
+            name.outcome = LockedName::Outcome::held;
+            return name;
+        }
+        name.file.release();
+    }
+    name.outcome = LockedName::Outcome::changing;
+    return name;
 }
 
 }  // namespace bm

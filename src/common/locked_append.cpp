@@ -93,14 +93,12 @@ std::optional<off_t> unfinishedAppendStart(const std::string& path, const struct
 
 void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::milliseconds lockWait,
                      const std::function<AppendPlan(int fd, off_t length, off_t end)>& plan) {
-    HeldFile log;
-    log.fd = std::move(openForAppending(path).fd);
-    const int fd = log.fd.get();
-    LockState state = LockState::held;
+    HeldFile log(std::move(openForAppending(path).fd));
+    const int fd = log.fd().get();
     // Held from reading the length until the bytes are in, synced, or cut back again: another
     // instance's append can neither land among ours nor be cut away by our cut-back.
-    log.lock = locking.lock(log.fd, path, &state, lockWait);
-    if (state == LockState::busy) throw fileError("Cannot lock file", path + " (in use by another process)");
+    if (locking.lock(log, path, lockWait) == LockState::busy)
+        throw fileError("Cannot lock file", path + " (in use by another process)");
 
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw fileError("Cannot read file", withReason(path, errno));

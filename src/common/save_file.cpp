@@ -61,13 +61,11 @@ void removeLeftoverTemporaries(const std::string& path, Locking& locking) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!isTemporaryOf(it->path().filename().string(), fileName)) continue;
         const std::string leftover = it->path().string();
-        OwnFile own = openToLock(leftover);
-        if (own.kind != OwnFile::Kind::regular) continue;   // never a link, a pipe or a device
-        LockState state = LockState::held;
-        const auto lock = locking.lock(own.file.fd, leftover, &state);
-        if (state == LockState::busy || (state == LockState::unavailable && locking.claimed(own.file.status)))
-            continue;
-        if (namesOpenFile(leftover, own.file.fd)) ::unlink(leftover.c_str());
+        // Never a link, a pipe or a device, nor one a running save holds.
+        const LockedName found = locking.lockName(leftover);
+        if (found.outcome != LockedName::Outcome::held) continue;
+        if (found.state == LockState::unavailable && locking.claimed(found.status)) continue;
+        ::unlink(leftover.c_str());
     }
 }
 
@@ -76,19 +74,17 @@ void removeLeftoverTemporaries(const std::string& path, Locking& locking) {
 HeldFile createTemporary(const std::string& path, std::string& name, Locking& locking) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName(path, attempt);
-        HeldFile file;
-        file.fd = Descriptor(openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!file.fd.valid()) {
+        HeldFile file(Descriptor(openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
+        if (!file.fd().valid()) {
             if (errno != EEXIST) return file;
             continue;
         }
-        LockState state = LockState::held;
-        file.lock = locking.lock(file.fd, name, &state);
+        const LockState state = locking.lock(file, name);
         // Another instance's cleaner took the new file for a leftover before it was locked; it
         // removes it.
         if (state == LockState::busy) continue;
         struct stat st {};
-        if (::fstat(file.fd.get(), &st) == 0 && st.st_nlink == 0) continue;
+        if (::fstat(file.fd().get(), &st) == 0 && st.st_nlink == 0) continue;
         if (state == LockState::unavailable) locking.claim(st);
         return file;
     }
@@ -149,7 +145,7 @@ void SaveFile::dropTemporary() {
     if (!temp_.empty()) ::unlink(temp_.c_str());   // before the lock goes
     temp_.clear();
     struct stat st {};
-    if (tempFile_.fd.valid() && ::fstat(tempFile_.fd.get(), &st) == 0) locking_.unclaim(st);
+    if (tempFile_.fd().valid() && ::fstat(tempFile_.fd().get(), &st) == 0) locking_.unclaim(st);
     tempFile_.release();
 }
 
@@ -177,9 +173,9 @@ void SaveFile::prepare() {
     removeLeftoverTemporaries(path_, locking_);
     std::string name;
     tempFile_ = createTemporary(path_, name, locking_);
-    if (!tempFile_.fd.valid()) fail(errno);
+    if (!tempFile_.fd().valid()) fail(errno);
     temp_ = name;
-    const int fd = tempFile_.fd.get();
+    const int fd = tempFile_.fd().get();
     if (exists) ::fchmod(fd, old.st_mode & 07777);   // the saved file keeps the old one's permissions
 
     // Stays open until the rename, to keep the lock; once synced, nothing is lost at its close.
@@ -193,7 +189,7 @@ HeldFile SaveFile::commitHeld() {
     if (::rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
     temp_.clear();
     struct stat st {};
-    if (::fstat(tempFile_.fd.get(), &st) == 0) locking_.unclaim(st);
+    if (::fstat(tempFile_.fd().get(), &st) == 0) locking_.unclaim(st);
     syncDirectory(path_);
     return std::move(tempFile_);
 }

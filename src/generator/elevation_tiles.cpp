@@ -8,8 +8,9 @@
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/file_stream.h"
+#include "common/raster_file.h"
 #include "common/text_file.h"
-#include "generator/raster_file.h"
 #include "tile/tile_model.h"
 
 namespace bm {

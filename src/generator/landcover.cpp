@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "common/text_file.h"
-#include "generator/raster_file.h"
+#include "common/file_door.h"
+#include "common/raster_file.h"
 #include "tile/tile_model.h"
 
 namespace bm {

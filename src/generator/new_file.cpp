@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "common/fields.h"
-#include "common/text_file.h"
+#include "common/file_door.h"
 #include "generator/base_fill.h"
 #include "generator/classification_pass.h"
 #include "generator/source_readers.h"

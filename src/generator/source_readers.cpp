@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/fields.h"
+#include "common/file_stream.h"
 #include "common/text_file.h"
 #include "generator/landcover.h"
 #include "resources/dialog_ids.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/file_door.h"
 #include "common/save_file.h"
-#include "common/text_file.h"
 #include "mapview/bitmap_check.h"
 #include "resources/dialog_ids.h"
 #include "tile/class_catalogue.h"
 #include "tile/edit_log.h"
-#include "tile/tile_files.h"
+#include "tile/write_command.h"
 
 namespace bm {
 

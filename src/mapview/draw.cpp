@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/error.h"
-#include "common/text_file.h"
+#include "common/file_door.h"
 #include "mapview/bitmap_check.h"
 #include "mapview/overlay.h"
 #include "tile/class_catalogue.h"

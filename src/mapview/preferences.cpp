@@ -8,7 +8,7 @@
 #include "mapview/draw.h"
 #include "mapview/mouse.h"
 #include "mapview/settings.h"
-#include "mapview/startup.h"
+#include "mapview/windows.h"
 #include "resources/dialog_ids.h"
 
 namespace bm {

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/fields.h"
+#include "common/file_stream.h"
 #include "common/save_file.h"
 #include "common/text_file.h"
 #include "mapview/overlay.h"

@@ -18,10 +18,11 @@
 #include "mapview/settings.h"
 #include "mapview/statistics.h"
 #include "mapview/view_commands.h"
-#include "tile/export.h"
+#include "mapview/windows.h"
 #include "tile/position_query.h"
 #include "tile/read_command.h"
-#include "tile/tile_files.h"
+#include "tile/write_command.h"
+#include "tile/write_resample_command.h"
 
 namespace bm {
 
@@ -107,15 +108,6 @@ bool INITIALSETTINGS(Program& program) {
     }
     program.view.zoom = 0.0f;
     return appended;
-}
-
-void INIGRAF(Program& program) {
-    auto& w = program.window;
-    const int s = program.view.squareSize;
-    w.setMainWindowSize(std::max(276 * s + 10, 640), 256 * s + 28);
-    w.openDebugWindow();
-    w.openMapWindow(256 * s + 20, 256 * s, kMapTitle);
-    if (!w.mapWindowOpen()) program.debugText("Window could not be created");
 }
 
 void VERDANTIX(Program& program) {

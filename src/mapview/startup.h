@@ -1,4 +1,5 @@
-// Start-up: trace file and menu bar, settings, the two child windows, mouse handling.
+// Start-up: trace file and menu bar, settings, the two child windows (mapview/windows.h), mouse
+// handling.
 #pragma once
 
 #include "tile/program.h"
@@ -6,15 +7,12 @@
 namespace bm {
 
 inline constexpr const char* kAboutText = "Brindlemoor 1.4";
-inline constexpr const char* kMapTitle = " Land Class Map ";
 
 // Writes the trace file, builds the menu bar and sets the whole-tile view. Returns whether the
 // last menu item could be appended.
 bool INITIALSETTINGS(Program& program);
 // The main routine: about text, settings, windows, elevation layer unsampled, mouse handling on.
 void VERDANTIX(Program& program);
-// Main window size, the Debug window and the map window for the current square size.
-void INIGRAF(Program& program);
 
 // The whole start: INITIALSETTINGS, the repaint hook, then VERDANTIX.
 void startProgram(Program& program);

@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/fields.h"
 #include "common/file_door.h"
+#include "common/file_stream.h"
 #include "common/locked_append.h"
 #include "common/text_file.h"
 
@@ -221,19 +222,15 @@ EditLogContents readEditLog(const std::string& path, IfMissing ifMissing, Lockin
     EditLogContents log;
     auto file = openForReadingOnce(path, ifMissing);
     if (!file) return log;
-    std::optional<FileLock> lock;
-    if (locking) {
-        // Shared: appends wait for the reading, the reading waits for an append to end.
-        LockState state = LockState::held;
-        lock = locking->lock(file->fd, path, &state, kEditLogLockWait, LockMode::shared);
-        if (state == LockState::busy) throw fileError("Cannot lock file", path + " (in use by another process)");
-    }
+    HeldFile held(std::move(file->fd));
+    // Shared: appends wait for the reading, the reading waits for an append to end.
+    if (locking && locking->lock(held, path, kEditLogLockWait, LockMode::shared) == LockState::busy)
+        throw fileError("Cannot lock file", path + " (in use by another process)");
     struct stat st {};
-    if (::fstat(file->fd.get(), &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
+    if (::fstat(held.fd().get(), &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
     // An append that has not ended is not replayed, none of it: it may still fail, or was killed.
     const off_t end = unfinishedAppendStart(path, st).value_or(st.st_size);
-    FileStream whole(std::move(*file), path, kReplayLimits);
-    const std::optional<FileLock> held = std::move(lock);   // released before the file is closed
+    FileStream whole(std::move(held), file->status, path, kReplayLimits);
     FirstBytes bytes(*whole.rdbuf(), end);
     std::istream in(&bytes);
     in.exceptions(std::ios::badbit);   // the file's read errors reach the caller

@@ -36,17 +36,16 @@ ClassFileNow classFileNow(Program& program, const std::string& path, bool lock) 
         return now;
     }
     now.form = own.file.status.st_size == kRawClassRasterBytes ? ClassForm::raster : ClassForm::normal;
-    now.file.fd = std::move(own.file.fd);
-    if (lock) now.file.lock = program.locking.lock(now.file.fd, path);
+    now.file = HeldFile(std::move(own.file.fd));
+    if (lock) program.locking.lock(now.file, path);
     return now;
 }
 
 bool classFileIsLocked(Program& program, const std::string& path) {
     OwnFile own = openToLock(path, false, true);
     if (own.kind != OwnFile::Kind::regular) return false;
-    LockState state = LockState::held;
-    const auto lock = program.locking.lock(own.file.fd, path, &state);
-    return state == LockState::busy;
+    HeldFile file(std::move(own.file.fd));
+    return program.locking.lock(file, path) == LockState::busy;
 }
 
 // Said before the Read goes on: the kept file stays for the user.
@@ -68,7 +67,7 @@ Error heldByAnotherInstance(const std::string& command, const std::string& tileN
 
 bool isEmpty(const HeldFile& file) {
     struct stat st {};
-    return file.fd.valid() && ::fstat(file.fd.get(), &st) == 0 && st.st_size == 0;
+    return file.fd().valid() && ::fstat(file.fd().get(), &st) == 0 && st.st_size == 0;
 }
 
 }  // namespace
@@ -77,25 +76,24 @@ std::string keptClassFileName(const std::string& tileName) { return classFileNam
 
 KeptClassFile::KeptClassFile(Program& program, const std::string& tileName, const std::string& command)
     : program_(program), name_(keptClassFileName(tileName)) {
-    for (int round = 0;; ++round) {
-        // Only ever a regular file of ours: a link of that name would be saved where it points, and
-        // the next Read would not take it back.
-        OwnFile own = openToLock(name_, true);
-        if (own.kind == OwnFile::Kind::link)
+    // Only ever a regular file of ours: a link of that name would be saved where it points, and
+    // the next Read would not take it back.
+    LockedName kept = program.locking.lockName(name_, {.create = true, .wait = kKeptLockWait, .rounds = 9});
+    switch (kept.outcome) {
+        case LockedName::Outcome::held:
+            found_ = std::move(kept.file);
+            madeFound_ = kept.created;
+            return;
+        case LockedName::Outcome::link:
             throw fileError("Cannot write file", name_ + " (a symbolic link, not followed)");
-        if (own.kind != OwnFile::Kind::regular)
-            throw fileError("Cannot write file", own.error != 0 ? withReason(name_, own.error)
-                                                                : name_ + " (not a regular file)");
-        found_.fd = std::move(own.file.fd);
-        madeFound_ = own.file.created;
-        LockState state = LockState::held;
-        found_.lock = program.locking.lock(found_.fd, name_, &state, kKeptLockWait);
-        if (state == LockState::busy) throw heldByAnotherInstance(command, tileName, name_);
-        // Locked: unless another instance replaced the name meanwhile, no other instance can now.
-        if (namesOpenFile(name_, found_.fd)) return;
-        found_.release();
-        if (round == 8) throw fileError("Cannot write file", name_ + " (it keeps changing)");
+        case LockedName::Outcome::busy: throw heldByAnotherInstance(command, tileName, name_);
+        case LockedName::Outcome::changing: throw fileError("Cannot write file", name_ + " (it keeps changing)");
+        case LockedName::Outcome::absent:
+        case LockedName::Outcome::other:
+            break;
     }
+    throw fileError("Cannot write file",
+                    kept.error != 0 ? withReason(name_, kept.error) : name_ + " (not a regular file)");
 }
 
 void KeptClassFile::save(float north, float west, const ClassGrid& grid) {
@@ -115,14 +113,14 @@ void KeptClassFile::classFileBack() {
     rasterIn_ = false;
     // The same bytes as the class file now, and the next Read would remove them as such; emptied,
     // they go also when a later Write puts another grid in the class file first.
-    if (saved_.fd.valid()) (void)::ftruncate(saved_.fd.get(), 0);
+    if (saved_.fd().valid()) (void)::ftruncate(saved_.fd().get(), 0);
 }
 
 void KeptClassFile::letGo() {
     // Only this command's own file, or one that holds nothing, removed while it is still locked and
     // only while its name still names it.
-    const bool found = found_.fd.valid() && (madeFound_ || isEmpty(found_)) && namesOpenFile(name_, found_.fd);
-    if (namesOpenFile(name_, saved_.fd) || found) ::unlink(name_.c_str());
+    const bool found = found_.fd().valid() && (madeFound_ || isEmpty(found_)) && namesOpenFile(name_, found_.fd());
+    if (namesOpenFile(name_, saved_.fd()) || found) ::unlink(name_.c_str());
     saved_.release();
     found_.release();
 }
@@ -137,21 +135,23 @@ std::string keptClassFileAdvice(const std::string& tileName) {
 
 void restoreKeptClassFile(Program& program, const std::string& tileName) {
     const std::string classFile = classFileName(tileName), kept = keptClassFileName(tileName);
-    for (int round = 0; round < 8; ++round) {
-        OwnFile own = openToLock(kept);
-        if (own.kind == OwnFile::Kind::absent) return;
-        if (own.kind != OwnFile::Kind::regular) {
+    // Looked at under the lock only while the name still names it: the command that kept it may
+    // have ended meanwhile.
+    LockedName found = program.locking.lockName(kept, {.wait = kKeptLockWait, .rounds = 8});
+    switch (found.outcome) {
+        case LockedName::Outcome::held: break;
+        case LockedName::Outcome::absent:
+        case LockedName::Outcome::changing:
+            return;
+        case LockedName::Outcome::link:
+        case LockedName::Outcome::other:
             // Never read: only said where the class file is in its raster form and needs it.
             if (classFileNow(program, classFile, false).form == ClassForm::raster)
                 keptFileLeft(program, kept, classFile,
-                             own.kind == OwnFile::Kind::link ? "it is a symbolic link" : "it is not a regular file");
+                             found.outcome == LockedName::Outcome::link ? "it is a symbolic link"
+                                                                        : "it is not a regular file");
             return;
-        }
-        HeldFile keptFile;
-        keptFile.fd = std::move(own.file.fd);
-        LockState state = LockState::held;
-        keptFile.lock = program.locking.lock(keptFile.fd, kept, &state, kKeptLockWait);
-        if (state == LockState::busy) {
+        case LockedName::Outcome::busy: {
             if (classFileIsLocked(program, classFile))
                 throw fileProblem(classFile, "being put back from " + kept +
                                                  " by a Read in another running instance, nothing read");
@@ -160,59 +160,56 @@ void restoreKeptClassFile(Program& program, const std::string& tileName) {
                                                             : "being written by Write or Write & Resample") +
                                              " in another running instance (" + kept + " is locked), nothing read");
         }
-        // Looked at under the lock only while the name still names it: the command that kept it
-        // may have ended meanwhile.
-        if (!namesOpenFile(kept, keptFile.fd)) continue;
-        struct stat st {};
-        if (::fstat(keptFile.fd.get(), &st) != 0) return;
-        const bool whole = st.st_size == kClassFileBytes;
-        ClassFileNow now = classFileNow(program, classFile, true);
-        switch (now.form) {
-            case ClassForm::missing:
-                if (whole) keptFileLeft(program, kept, classFile, classFile + " is missing");
-                return;
-            case ClassForm::notRegular:
-                if (whole) keptFileLeft(program, kept, classFile, classFile + " is not a regular file");
-                return;
-            case ClassForm::raster:
-                break;
-            case ClassForm::normal: {
-                // A kill in the moments around the renames: the same bytes go, other bytes (the grid of
-                // a Write & Resample stopped before its raster went in) are the user's to judge. A
-                // file larger than a class file is none of ours and is not read.
-                const auto size = static_cast<std::size_t>(st.st_size);
-                struct stat cst {};
-                const bool same = st.st_size <= kClassFileBytes && ::fstat(now.file.fd.get(), &cst) == 0 &&
-                                  cst.st_size == st.st_size &&
-                                  readBytes(now.file.fd, classFile, size) == readBytes(keptFile.fd, kept, size);
-                if (same || st.st_size == 0) {
-                    if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
-                } else {
-                    keptFileLeft(program, kept, classFile, classFile + " is in its normal form and differs from it");
-                }
-                return;
+    }
+    const HeldFile& keptFile = found.file;
+    struct stat st {};
+    if (::fstat(keptFile.fd().get(), &st) != 0) return;
+    const bool whole = st.st_size == kClassFileBytes;
+    ClassFileNow now = classFileNow(program, classFile, true);
+    switch (now.form) {
+        case ClassForm::missing:
+            if (whole) keptFileLeft(program, kept, classFile, classFile + " is missing");
+            return;
+        case ClassForm::notRegular:
+            if (whole) keptFileLeft(program, kept, classFile, classFile + " is not a regular file");
+            return;
+        case ClassForm::raster:
+            break;
+        case ClassForm::normal: {
+            // A kill in the moments around the renames: the same bytes go, other bytes (the grid of
+            // a Write & Resample stopped before its raster went in) are the user's to judge. A
+            // file larger than a class file is none of ours and is not read.
+            const auto size = static_cast<std::size_t>(st.st_size);
+            struct stat cst {};
+            const bool same = st.st_size <= kClassFileBytes && ::fstat(now.file.fd().get(), &cst) == 0 &&
+                              cst.st_size == st.st_size &&
+                              readBytes(now.file.fd(), classFile, size) == readBytes(keptFile.fd(), kept, size);
+            if (same || st.st_size == 0) {
+                if (namesOpenFile(kept, keptFile.fd())) ::unlink(kept.c_str());
+            } else {
+                keptFileLeft(program, kept, classFile, classFile + " is in its normal form and differs from it");
             }
-        }
-        if (!whole) {
-            keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
             return;
         }
-        const std::string bytes = readBytes(keptFile.fd, kept, static_cast<std::size_t>(kClassFileBytes));
-        // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
-        // keeps pointing at it, as after any save; held locked until the kept file is gone.
-        HeldFile restored;
-        try {
-            SaveFile file(classFile, program.locking);
-            file.stream() << bytes;
-            restored = file.commitHeld();
-        } catch (const Error& e) {
-            throw Error(std::string(e.what()) + "; it could not be restored from " + kept + ", nothing read");
-        }
-        // Only the file restored from: another instance's new kept file is never removed.
-        if (namesOpenFile(kept, keptFile.fd)) ::unlink(kept.c_str());
-        program.debugText(classFile + " was in its raster form and has been restored from " + kept);
+    }
+    if (!whole) {
+        keptFileLeft(program, kept, classFile, keptSizeProblem(st.st_size));
         return;
     }
+    const std::string bytes = readBytes(keptFile.fd(), kept, static_cast<std::size_t>(kClassFileBytes));
+    // Saved as a copy rather than renamed, so the class file keeps its permissions and a link
+    // keeps pointing at it, as after any save; held locked until the kept file is gone.
+    HeldFile restored;
+    try {
+        SaveFile file(classFile, program.locking);
+        file.stream() << bytes;
+        restored = file.commitHeld();
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + "; it could not be restored from " + kept + ", nothing read");
+    }
+    // Only the file restored from: another instance's new kept file is never removed.
+    if (namesOpenFile(kept, keptFile.fd())) ::unlink(kept.c_str());
+    program.debugText(classFile + " was in its raster form and has been restored from " + kept);
 }
 
 }  // namespace bm

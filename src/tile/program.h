@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_door.h"
 #include "common/file_lock.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -143,15 +144,6 @@ struct ElevationHeader {
     float ulymap = 0.0f;
     float xdim = 0.0f;     // degrees from one column (row) to the next
     float ydim = 0.0f;
-};
-
-// A file as it was when read: tells whether it is still the same file with the same bytes.
-struct FileStamp {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modified = 0;   // nanoseconds
-    bool operator==(const FileStamp&) const = default;
 };
 
 // The elevation raster of the last load whose header gave NCOLS 4800: 4800 x 6000 samples in

@@ -1,13 +1,9 @@
 #include "tile/tile_files.h"
 
-#include <algorithm>
-
 #include "common/error.h"
 #include "common/fields.h"
 #include "common/raster_layout.h"
-#include "common/save_file.h"
 #include "common/text_file.h"
-#include "tile/kept_class_file.h"
 
 namespace bm {
 
@@ -24,13 +20,10 @@ static_assert(kClassFileLayout.fileBytes() == kClassFileBytes && kLayerFileLayou
 static_assert(kClassFileBytes - kClassFileLayout.headerBytes == kRawClassRasterBytes);
 // The grid and the layers are held in the files' order, so each is read and written as one block.
 static_assert(kClassFileLayout.offset(256, 256) == kClassFileLayout.headerBytes + squareIndex(256, 256));
-constexpr int kBaseLayers = 6;   // always in the layer file
-constexpr auto kBaseLayerBytes = static_cast<std::size_t>(kLayerFileLayout.offset(1, 1, kBaseLayers + 1));
+static_assert(kBaseLayerBytes == static_cast<std::size_t>(kLayerFileLayout.offset(1, 1, kBaseLayers + 1)));
 constexpr auto kExtraLayerBytes = static_cast<std::size_t>(kLayerFileLayout.fileBytes()) - kBaseLayerBytes;
 constexpr std::size_t kControlLineWidth = 80;
 constexpr std::size_t kReplacementLineWidth = 8;
-// The control file is 22 short lines; one far larger is no control file and is not read to its end.
-constexpr ReadLimits kControlFileLimits{.bytes = 1 << 20, .wholeFile = true};
 constexpr int kControlImpliedDecimals = 7;
 
 std::string controlValue(float value) { return formatDecimal(static_cast<double>(value), 9, 4); }
@@ -41,8 +34,6 @@ std::string classFileName(const std::string& tileName) { return tileName + ".bin
 std::string layerFileName(const std::string& tileName) { return tileName + ".gro"; }
 std::string controlFileName(const std::string& tileName) { return tileName + ".inf"; }
 std::string replacementFileName(const std::string& tileName) { return tileName + ".rpl"; }
-
-// ---- Formats ---------------------------------------------------------------------------------
 
 void writeClassFile(std::ostream& out, float north, float west, const ClassGrid& grid) {
     const float header[2] = {north, west};
@@ -144,105 +135,6 @@ std::optional<Replacement> readReplacementFile(std::istream& in) {
     const auto to = parseInt(line.substr(4, 4));
     if (!from || !to) return std::nullopt;
     return Replacement{*from, *to};
-}
-
-// ---- Write -----------------------------------------------------------------------------------
-
-bool requireGridTile(Program& program, const std::string& command, const std::string& outcome) {
-    if (program.gridHoldsTile()) return true;
-    if (program.tileName.empty())
-        program.reportError(command + ": no tile has been read or filled, " + outcome);
-    else
-        program.reportError(command + ": tile " + program.tileName + " has not been read or filled, " + outcome);
-    return false;
-}
-
-void WRITEBIN(Program& program) {
-    if (!requireGridTile(program, "Write", "nothing written")) return;
-    const std::string& name = program.tileName;
-    // Held from before the first file is written until the last rename: another instance's Write or
-    // Write & Resample can't put its files among ours, nor we ours among its.
-    const KeptClassFile sign(program, name, "Write");
-    SaveFile classFile(classFileName(name), program.locking), layerFile(layerFileName(name), program.locking),
-        controlFile(controlFileName(name), program.locking);
-    writeClassFile(classFile.stream(), program.frame.north, program.frame.west, program.grid);
-    writeLayerFile(layerFile.stream(), program.layers);
-    writeControlFile(controlFile.stream(), program.frame, name);
-    commitAll({&classFile, &layerFile, &controlFile});
-}
-
-// ---- Read ------------------------------------------------------------------------------------
-
-std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
-                                                std::string* classFileProblem, int* consistencyFailures) {
-    // Everything is read into temporaries; the program takes them over only when all files have
-    // been read, so a failure leaves it as it was.
-    auto contents = std::make_unique<TileFileContents>();
-    try {
-        FileStream in = openForReading(classFileName(tileName));
-        auto classFile = readClassFile(in);
-        if (!classFile) return nullptr;
-        contents->classFile = std::move(*classFile);
-    } catch (const Error& e) {
-        if (classFileProblem) *classFileProblem = e.what();
-        return nullptr;
-    }
-
-    const std::string layerPath = layerFileName(tileName);
-    bool created = false;
-    FileStream layers = openForReading(layerPath, &created);
-    try {
-        contents->layerFile = readLayerFile(layers);
-    } catch (const Error& e) {
-        if (layers.failed()) throw;   // a read error says the file and why
-        throw fileProblem(layerPath, created ? std::string("missing (now created empty), at least ") +
-                                                   withThousands(kBaseLayerBytes) + " bytes needed"
-                                             : std::string(e.what()));
-    }
-
-    const std::string controlPath = controlFileName(tileName);
-    FileStream control = openForReading(controlPath, kControlFileLimits);
-    contents->frame = frame;
-    try {
-        contents->consistencyFailures =
-            readControlFile(control, contents->frame, contents->classFile.north, contents->classFile.west, [&] {
-                if (consistencyFailures) ++*consistencyFailures;
-            });
-    } catch (const Error& e) {
-        if (control.failed()) throw;
-        throw fileProblem(controlPath, e.what());
-    }
-    contents->frame.squareWidth = kSquareWidth;
-    contents->frame.squareHeight = kSquareHeight;
-
-    FileStream replacement = openForReading(replacementFileName(tileName));
-    contents->replacement = readReplacementFile(replacement);
-    return contents;
-}
-
-void takeTileFiles(Program& program, const TileFileContents& contents) {
-    const auto take = [&](const std::vector<std::int32_t>& data, int firstId) {
-        for (std::size_t k = 0; k * kSquareCount < data.size(); ++k) {
-            const auto first = data.begin() + static_cast<std::ptrdiff_t>(k * kSquareCount);
-            std::copy(first, first + kSquareCount, program.layers.layer(firstId + static_cast<int>(k)).begin());
-        }
-    };
-    program.grid = contents.classFile.grid;
-    take(contents.layerFile.base, 1);
-    if (!contents.layerFile.extra.empty()) {
-        take(contents.layerFile.extra, kBaseLayers + 1);
-        program.elevationLoaded = true;
-    }
-    program.frame = contents.frame;
-    sayConsistencyFailures(program, contents.consistencyFailures);
-    std::fill(program.replacement.begin() + 1, program.replacement.begin() + 256, 0);
-    const auto& r = contents.replacement;
-    if (r && r->from >= 1 && r->from <= 255) program.replacement[static_cast<std::size_t>(r->from)] = r->to;
-    program.useGeoData = true;
-}
-
-void sayConsistencyFailures(Program& program, int count) {
-    for (int k = 0; k < count; ++k) program.debugText("Read consistency check failed");
 }
 
 }  // namespace bm

@@ -1,18 +1,19 @@
-// The tile's files in the working directory: class file (.bin), layer file (.gro), resample
-// control file (.inf) and replacement file (.rpl); the Write command and the tile file reading.
-// Each format is a reader and a writer on streams; the functions on file names around them open
-// the files as the program does and save every file whole.
+// The tile's file formats: class file (.bin), layer file (.gro), resample control file (.inf) and
+// replacement file (.rpl), each named for the tile in the working directory and each a reader
+// and a writer on streams. The commands open and save the files (read_command, write_command,
+// write_resample_command).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/file_stream.h"
 #include "tile/program.h"
 
 namespace bm {
@@ -37,7 +38,10 @@ void writeRawClassRaster(std::ostream& out, const ClassGrid& grid);
 // nullopt when the stream ends within the first 65,544 bytes; bytes after them are not read.
 std::optional<ClassFile> readClassFile(std::istream& in);
 
-// Layer file: work layers 1 to 8, each 65,536 signed 32-bit integers, little-endian.
+// Layer file: work layers 1 to 8, each 65,536 signed 32-bit integers, little-endian. Layers 1 to
+// 6 are always in it; 7 and 8 are read only when the file holds both.
+inline constexpr int kBaseLayers = 6;
+inline constexpr std::size_t kBaseLayerBytes = std::size_t{kBaseLayers} * kSquareCount * sizeof(std::int32_t);
 struct LayerFile {
     std::vector<std::int32_t> base;    // layers 1..6, one after the other
     std::vector<std::int32_t> extra;   // layers 7 and 8; empty when the stream does not hold both in full
@@ -46,7 +50,9 @@ void writeLayerFile(std::ostream& out, const WorkLayers& layers);
 // Throws bm::Error saying how many bytes there were when the stream holds fewer than six layers.
 LayerFile readLayerFile(std::istream& in);
 
-// Resample control file: the 22 CR LF lines for the resample tool.
+// Resample control file: the 22 CR LF lines for the resample tool. One far larger is no control
+// file and is not read to its end.
+inline constexpr ReadLimits kControlFileLimits{.bytes = 1 << 20, .wholeFile = true};
 void writeControlFile(std::ostream& out, const TileFrame& frame, const std::string& tileName);
 // Puts the edges of the NorthLat, SouthLat, WestLong and EastLong lines into `frame` and returns
 // how many NorthLat and WestLong values differ from the class file's header edges; `disagrees` is
@@ -62,39 +68,5 @@ struct Replacement {
 };
 // nullopt when there is no first line or it is not two integers.
 std::optional<Replacement> readReplacementFile(std::istream& in);
-
-// False, after an "Error" message naming the tile, when the grid holds no tile (nothing read or
-// filled since start or Close, or a tile chosen but never filled): `command` then writes nothing.
-bool requireGridTile(Program& program, const std::string& command, const std::string& outcome);
-
-// File > Write: class, layer and control file, all prepared before any is replaced, so a failed
-// write leaves the three old files as they were. Writes nothing while the grid holds no tile.
-void WRITEBIN(Program& program);
-
-// A tile's four files as read, not yet taken into the program.
-struct TileFileContents {
-    ClassFile classFile;
-    LayerFile layerFile;
-    TileFrame frame;                   // the frame given, with the control file's edges and the square size
-    int consistencyFailures = 0;       // NorthLat and WestLong lines that disagree with the class file
-    std::optional<Replacement> replacement;
-};
-
-// Reads the four files of `tileName`, missing ones created empty; `frame` is the tile as chosen.
-// nullptr when the class file is missing, short or unreadable (then no further file is opened);
-// when it could not even be opened (no regular file, not creatable), `classFileProblem` gets the
-// reason, naming the file. Throws bm::Error naming the file for a short layer file or a control
-// file edge that does not read; `consistencyFailures` then still counts the disagreeing lines read
-// before. Changes nothing in the program.
-std::unique_ptr<TileFileContents> readTileFiles(const std::string& tileName, const TileFrame& frame,
-                                                std::string* classFileProblem = nullptr,
-                                                int* consistencyFailures = nullptr);
-
-// Takes what was read into the tile model: grid, layers, edges, replacement table and flags; one
-// Debug line for each failed consistency check.
-void takeTileFiles(Program& program, const TileFileContents& contents);
-
-// One Debug line for each failed consistency check.
-void sayConsistencyFailures(Program& program, int count);
 
 }  // namespace bm

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,22 @@ TEST(Locking, TellsTheWaitHookWhileItWaits) {
     bmtest::TempDir dir;
     bm::Locking locking;
     std::vector<bm::LockWait> stages;
-    const bm::Descriptor mine = openFile("tile.frc"), other = openFile("tile.frc");
+    const bm::Descriptor other = openFile("tile.frc");
+    // This instance's lock on the file, let go again as soon as it is taken.
+    const auto lockMine = [&](std::chrono::milliseconds wait) {
+        bm::HeldFile mine(openFile("tile.frc"));
+        return locking.lock(mine, "tile.frc", wait);
+    };
     locking.whileWaiting([&](bm::LockWait stage) { stages.push_back(stage); });
-    bm::LockState state;
 
-    EXPECT_TRUE(locking.lock(mine, "tile.frc", &state, 50ms));   // free: taken at once
+    EXPECT_EQ(lockMine(50ms), bm::LockState::held);   // free: taken at once
     EXPECT_EQ(told(stages), "");
 
     ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);   // another instance holds it
-    EXPECT_FALSE(locking.lock(mine, "tile.frc", &state, 0ms));
-    EXPECT_EQ(state, bm::LockState::busy);
+    EXPECT_EQ(lockMine(0ms), bm::LockState::busy);
     EXPECT_EQ(told(stages), "") << "no wait asked for";
 
-    EXPECT_FALSE(locking.lock(mine, "tile.frc", &state, 30ms));
-    EXPECT_EQ(state, bm::LockState::busy);
+    EXPECT_EQ(lockMine(30ms), bm::LockState::busy);
     EXPECT_EQ(told(stages), "begins goes-on ends");
     stages.clear();
 
@@ -56,9 +59,47 @@ TEST(Locking, TellsTheWaitHookWhileItWaits) {
         stages.push_back(stage);
         if (stages.size() == 5) ::flock(other.get(), LOCK_UN);
     });
-    EXPECT_TRUE(locking.lock(mine, "tile.frc", &state, 5000ms));
-    EXPECT_EQ(state, bm::LockState::held);
+    EXPECT_EQ(lockMine(5000ms), bm::LockState::held);
     EXPECT_EQ(told(stages), "begins goes-on ends");
+}
+
+// A name is held only as it stands once its lock is taken: when another instance puts a new file in
+// its place while this one waits for the old one's lock, the name is opened again and the new file
+// held; a name that names another file each time is given up after its rounds.
+TEST(Locking, ANameIsHeldOnlyAsItStandsOnceLocked) {
+    const struct {
+        bool newFilesHeld;   // the other instance holds each new file too
+        int rounds;
+        bm::LockedName::Outcome outcome;
+        int replaced;
+    } cases[] = {
+        {false, 9, bm::LockedName::Outcome::held, 1},
+        {true, 3, bm::LockedName::Outcome::changing, 3},
+    };
+    for (const auto& c : cases) {
+        bmtest::TempDir dir;
+        bm::Locking locking;
+        bm::Descriptor others = openFile("tile.kept");
+        ASSERT_EQ(::flock(others.get(), LOCK_EX | LOCK_NB), 0);
+        int replaced = 0;
+        // While this instance waits, the other one renames a new file over the name and lets the
+        // old one go.
+        locking.whileWaiting([&](bm::LockWait stage) {
+            if (stage != bm::LockWait::begins) return;
+            bm::Descriptor next = openFile("tile.kept.new");
+            if (c.newFilesHeld) ::flock(next.get(), LOCK_EX | LOCK_NB);
+            ::rename("tile.kept.new", "tile.kept");
+            others = std::move(next);
+            ++replaced;
+        });
+        const bm::LockedName name = locking.lockName("tile.kept", {.wait = 2000ms, .rounds = c.rounds});
+        EXPECT_EQ(name.outcome, c.outcome) << c.rounds;
+        EXPECT_EQ(replaced, c.replaced) << c.rounds;
+        if (c.outcome != bm::LockedName::Outcome::held) continue;
+        EXPECT_EQ(name.state, bm::LockState::held);
+        EXPECT_TRUE(bm::namesOpenFile("tile.kept", name.file.fd()));
+        EXPECT_NE(::flock(others.get(), LOCK_EX | LOCK_NB), 0) << "the file the name names is not locked";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "common/file_stream.h"
 #include "support/fixture.h"
 
 namespace {

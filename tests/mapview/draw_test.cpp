@@ -7,6 +7,7 @@
 #include "mapview/draw.h"
 #include "mapview/startup.h"
 #include "mapview/view_commands.h"
+#include "mapview/windows.h"
 #include "support/fixture.h"
 #include "tile/class_catalogue.h"
 

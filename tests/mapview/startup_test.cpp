@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "mapview/startup.h"
 #include "mapview/view_commands.h"
+#include "mapview/windows.h"
 #include "support/fixture.h"
 #include "tile/file_menu.h"
 

@@ -9,6 +9,7 @@
 #include "support/tile_fixture.h"
 #include "tile/edit_log.h"
 #include "tile/position_query.h"
+#include "tile/read_command.h"
 #include "tile/tile_files.h"
 
 namespace {

@@ -23,9 +23,10 @@
 #include "support/script_run.h"
 #include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
-#include "tile/export.h"
 #include "tile/read_command.h"
 #include "tile/tile_files.h"
+#include "tile/write_command.h"
+#include "tile/write_resample_command.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "support/syscall_shims.h"
 #include "support/tile_fixture.h"
 #include "tile/edit_log.h"
-#include "tile/export.h"
 #include "tile/kept_class_file.h"
 #include "tile/read_command.h"
 #include "tile/tile_files.h"
+#include "tile/write_resample_command.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tile/class_catalogue.h"
 #include "tile/read_command.h"
 #include "tile/tile_dialog.h"
-#include "tile/tile_files.h"
+#include "tile/write_command.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 #include "tile/read_command.h"
 #include "tile/tile_files.h"
+#include "tile/write_command.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "common/file_door.h"
 #include "common/raster_layout.h"
-#include "tile/program.h"
 
 namespace bm {
 

@@ -12,7 +12,7 @@
 #include "support/child_process.h"
 #include "support/fixture.h"
 #include "support/tile_fixture.h"
-#include "tile/export.h"
+#include "tile/write_resample_command.h"
 
 namespace {
 

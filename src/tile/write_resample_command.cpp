@@ -1,5 +1,5 @@
 // File > Write & Resample: hands the tile to the terrain kit's three tools.
-#include "tile/export.h"
+#include "tile/write_resample_command.h"
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include "resources/dialog_ids.h"
 #include "tile/kept_class_file.h"
 #include "tile/tile_files.h"
+#include "tile/write_command.h"
 
 namespace bm {
 

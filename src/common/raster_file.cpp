@@ -1,4 +1,4 @@
-#include "generator/raster_file.h"
+#include "common/raster_file.h"
 
 #include <cerrno>
 
