@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -21,6 +20,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
@@ -28,11 +28,6 @@ namespace platform {
 namespace {
 
 using resources::ControlKind;
-
-QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string str(const QString& s) { return s.toLatin1().toStdString(); }
-
-QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 // Width a list box needs to show its longest line whole (the blanks that pad lines to their
 // fixed width left out), with its frame and scroll bar.
@@ -91,7 +86,7 @@ protected:
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
     : QDialog(parent), template_(dialog), content_(new QWidget(this)) {
     setObjectName(QString("dialog%1").arg(dialog.id));
-    setWindowTitle(qs(dialog.title));
+    setWindowTitle(qtString(dialog.title));
     // A title bar with no buttons: no close box where the window manager honours the hint.
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
@@ -108,7 +103,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
         QWidget* w = nullptr;
         switch (c.kind) {
             case ControlKind::PushButton: {
-                auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), content_);
+                auto* b = new QPushButton(qtString(preset.text.empty() ? c.label : preset.text), content_);
                 // A button with the focus is the default while it has it, drawn so and pressed
                 // by Enter (handleKey); once the focus leaves the buttons, the template's default
                 // button is again.
@@ -120,7 +115,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::EditBox: {
-                auto* e = new QLineEdit(qs(preset.text), content_);
+                auto* e = new QLineEdit(qtString(preset.text), content_);
                 e->setCursorPosition(0);
                 // A box the user can't type into (read-only, or disabled as display only) stays
                 // legible instead of greyed out, looks read-only and is left out of the Tab chain;
@@ -137,20 +132,20 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 break;
             }
             case ControlKind::StaticText: {
-                auto* l = new QLabel(qs(preset.text.empty() ? c.label : preset.text), content_);
+                auto* l = new QLabel(qtString(preset.text.empty() ? c.label : preset.text), content_);
                 l->setWordWrap(true);
                 l->setAlignment((c.flags & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
                 w = l;
                 break;
             }
             case ControlKind::CheckBox: {
-                auto* b = new QCheckBox(qs(c.label), content_);
+                auto* b = new QCheckBox(qtString(c.label), content_);
                 b->setChecked(preset.checked);
                 w = b;
                 break;
             }
             case ControlKind::RadioButton: {
-                auto* b = new QRadioButton(qs(c.label), content_);
+                auto* b = new QRadioButton(qtString(c.label), content_);
                 // Exclusive within its own group only, not among all radio buttons of the dialog.
                 b->setAutoExclusive(false);
                 const int first = resources::radioGroup(dialog, c.id).front();
@@ -169,7 +164,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                 // The lines are fixed-column texts (class numbers, counts): they line up only in
                 // a fixed-pitch font.
                 l->setFont(fixedPitchFont());
-                for (const auto& line : preset.lines) l->addItem(qs(line));
+                for (const auto& line : preset.lines) l->addItem(qtString(line));
                 l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded
                                                                              : Qt::ScrollBarAlwaysOff);
                 // Lines carry trailing blanks up to their fixed width: a line wider than the box
@@ -183,7 +178,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const Co
                     displayOnly_.insert(c.id);
                 } else {
                     l->setSelectionMode(QAbstractItemView::SingleSelection);
-                    const auto matches = l->findItems(qs(preset.chosen), Qt::MatchExactly);
+                    const auto matches = l->findItems(qtString(preset.chosen), Qt::MatchExactly);
                     if (!preset.chosen.empty() && !matches.isEmpty()) l->setCurrentItem(matches.front());
                 }
                 w = l;
@@ -357,15 +352,15 @@ ControlValues TemplateDialog::values() const {
         v.enabled = w->isEnabled() && !displayOnly_.count(c.id);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             v.checked = b->isChecked();
-            if (c.kind == ControlKind::PushButton) v.text = str(b->text());
+            if (c.kind == ControlKind::PushButton) v.text = latin1String(b->text());
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            v.text = str(e->text());
+            v.text = latin1String(e->text());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            v.text = str(l->text());
+            v.text = latin1String(l->text());
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-            for (int i = 0; i < list->count(); ++i) v.lines.push_back(str(list->item(i)->text()));
+            for (int i = 0; i < list->count(); ++i) v.lines.push_back(latin1String(list->item(i)->text()));
             const auto selected = list->selectedItems();
-            if (!selected.isEmpty()) v.chosen = str(selected.front()->text());
+            if (!selected.isEmpty()) v.chosen = latin1String(selected.front()->text());
         }
         out[c.id] = v;
     }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -26,6 +25,7 @@
 
 #include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
@@ -39,8 +39,6 @@ constexpr int kTitleColumns = 25;
 constexpr int kDebugLinesInView = 6;
 // Columns of the Debug pane's text in view at the least while it stands beside the map.
 constexpr int kDebugColumnsBeside = 40;
-
-QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
 // it for a mnemonic mark, hide it and underline the blank, so it is doubled.
@@ -58,8 +56,6 @@ QString menuText(const std::string& text) {
     }
     return out;
 }
-
-QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
 
 // Maximised or full screen: sized by the window manager, which a resize or a move would undo.
 bool maximised(const QWidget& window) {
@@ -356,7 +352,7 @@ bool QtWindow::addExitItem(int menu, const std::string& text) {
 
 bool QtWindow::addAboutItem(int menu, const std::string& text) {
     return appendItem(menu, text, [this] {
-        QMessageBox box(QMessageBox::Information, main_->windowTitle(), qs(aboutText_), QMessageBox::Ok, main_.get());
+        QMessageBox box(QMessageBox::Information, main_->windowTitle(), qtString(aboutText_), QMessageBox::Ok, main_.get());
         fitTitle(box);
         box.exec();
     }) != nullptr;
@@ -433,7 +429,7 @@ void QtWindow::openDebugWindow() {
     closeDebugWindow();
     debugOpen_ = true;
     debugPane_->show();
-    for (const auto& line : pendingDebug_) debugText_->appendPlainText(qs(line));
+    for (const auto& line : pendingDebug_) debugText_->appendPlainText(qtString(line));
     pendingDebug_.clear();
     showNewestDebugLine();
     fitToContent();
@@ -473,7 +469,7 @@ void QtWindow::debugLine(const std::string& text) {
         pendingDebug_.push_back(text);
         return;
     }
-    debugText_->appendPlainText(qs(text));
+    debugText_->appendPlainText(qtString(text));
     showNewestDebugLine();
 }
 
@@ -487,17 +483,17 @@ void QtWindow::outputLine(const std::string& text) { std::cout << text << std::e
 
 void QtWindow::setMapTitle(const std::string& title) {
     mapTitle_ = title;
-    mapView_->setWindowTitle(qs(title));
-    titleLabel_->setText(qs(title));
+    mapView_->setWindowTitle(qtString(title));
+    titleLabel_->setText(qtString(title));
 }
 
 void QtWindow::setStatusText(const std::string& text) {
     statusText_ = text;
-    status_->setText(qs(text));
+    status_->setText(qtString(text));
 }
 
 void QtWindow::messageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qs(title), qs(text),
+    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qtString(title), qtString(text),
                     QMessageBox::Ok, main_.get());
     fitTitle(box);
     box.exec();
