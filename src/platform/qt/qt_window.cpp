@@ -26,6 +26,7 @@
 #include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/screen_fit.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
@@ -55,11 +56,6 @@ QString menuText(const std::string& text) {
         }
     }
     return out;
-}
-
-// Maximised or full screen: sized by the window manager, which a resize or a move would undo.
-bool maximised(const QWidget& window) {
-    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 // One line of fixed-column text that never wraps: its fields stay in their columns as the
@@ -167,134 +163,6 @@ public:
 };
 
 }  // namespace
-
-// Fits the main window to the size the program asks for, within the screen: large square sizes
-// ask for more than it holds, and the status bar and the map's scroll bars must stay in reach.
-// The window manager's frame is known only some time after the window is shown, comes without an
-// event of its own, and may read as none for a moment while the window moves; so for a while after
-// each request the window is fitted again whenever a frame shows or changes. Only while it has
-// the size it was given, though: once the user or the window manager sizes or maximises it, the
-// window is theirs until the program asks for a size again.
-class ScreenFit : public QObject {
-public:
-    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
-        window->installEventFilter(this);
-        watch_.setInterval(kWatchMilliseconds);
-        connect(&watch_, &QTimer::timeout, this, [this] {
-            refit();
-            makeUpShortfall();
-            if (++ticks_ >= kWatchTicks) stop();
-        });
-    }
-
-    void apply(QSize requested) {
-        requested_ = requested;
-        extra_ = QSize(0, 0);
-        // A maximised window stays so: only its content changes.
-        if (maximised(*window_)) {
-            stop();
-            return;
-        }
-        following_ = true;
-        fit();
-        ticks_ = 0;
-        watch_.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) refit();
-        return false;
-    }
-
-private:
-    static constexpr int kWatchMilliseconds = 50;
-    static constexpr int kWatchTicks = kFrameFollowMilliseconds / kWatchMilliseconds;
-    static constexpr std::size_t kSizesKept = 8;
-
-    QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
-    void stop() {
-        following_ = false;
-        watch_.stop();
-    }
-    // The window has a size this fitting gave it (the window system may confirm an earlier one
-    // after a later was given, and under a scale factor a pixel off), and neither the user nor
-    // the window manager maximised or minimised it.
-    bool ownSize() const {
-        if (maximised(*window_) || window_->isMinimized()) return false;
-        return std::any_of(given_.begin(), given_.end(), [this](QSize given) { return hasSize(*window_, given); });
-    }
-    void give(QSize size) {
-        given_.push_back(size);
-        if (given_.size() > kSizesKept) given_.erase(given_.begin());
-    }
-    void refit() {
-        if (!following_ || fitting_) return;
-        if (!ownSize()) {
-            stop();
-            return;
-        }
-        const QSize now = frame();
-        if (!now.isNull() && now != frame_) fit();
-    }
-    // Under a scale factor Qt asks the window manager to size the window in steps of whole screen
-    // pixels per logical pixel (two at 1.5), and the manager takes a size down to its step: Qt
-    // then reads it back a logical pixel short of what was asked, and the map would scroll by a
-    // pixel. The window is asked once for a logical pixel more, which the step leaves whole; only
-    // once it has stood still, framed, for a tick of the watch (asked while the manager still
-    // places it, the frame may end up above the screen).
-    void makeUpShortfall() {
-        const QRect now = window_->frameGeometry();
-        const bool still = now == lastSeen_;
-        lastSeen_ = now;
-        if (!following_ || fitting_ || !still || frame().isNull() || !ownSize() || window_->devicePixelRatioF() == 1.0)
-            return;
-        const QSize given = window_->size(), asked = requested_ + extra_;
-        QSize more = extra_;
-        if (given.width() == asked.width() - 1 && extra_.width() == 0) more.setWidth(1);
-        if (given.height() == asked.height() - 1 && extra_.height() == 0) more.setHeight(1);
-        if (more == extra_) return;
-        extra_ = more;
-        fit();
-    }
-    void fit() {
-        fitting_ = true;   // the events of its own resize are no one else's
-        place();
-        give(window_->size());   // as the window took it, within its least and greatest size
-        fitting_ = false;
-    }
-    void place() {
-        if (!frame().isNull()) frame_ = frame();
-        const QRect available = roomOnScreen(*window_);
-        if (!available.isValid()) {
-            window_->resize(requested_);
-            return;
-        }
-        const QSize size = (requested_ + extra_).boundedTo(available.size() - frame_);
-        const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
-        if (available.contains(frameRect)) {
-            window_->resize(size);
-            return;
-        }
-        // A window manager may have placed the frame where it does not fit: moved back in. The
-        // content's position is given, as the frame's would be taken before it is known.
-        QPoint at = frameRect.topLeft();
-        at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
-        at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
-        const QPoint margin = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
-        window_->setGeometry(QRect(at + margin, size));
-    }
-
-    QWidget* window_;
-    QSize requested_, frame_{0, 0};
-    QSize extra_{0, 0};   // added to the size asked for, where the window manager's step cut it
-    QRect lastSeen_;      // the frame at the watch's last tick
-    std::vector<QSize> given_;   // the sizes given last, the latest at the back
-    bool following_ = false, fitting_ = false;
-    QTimer watch_;
-    int ticks_ = 0;
-};
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setWindowTitle("Brindlemoor");
