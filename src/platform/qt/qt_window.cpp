@@ -23,6 +23,7 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/qt/debug_pane.h"
 #include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/qt_text.h"
@@ -36,10 +37,6 @@ namespace {
 // The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
 constexpr int kStatusColumns = 108;
 constexpr int kTitleColumns = 25;
-// Lines of the Debug pane in view when the window is sized to its content.
-constexpr int kDebugLinesInView = 6;
-// Columns of the Debug pane's text in view at the least while it stands beside the map.
-constexpr int kDebugColumnsBeside = 40;
 
 // An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
 // it for a mnemonic mark, hide it and underline the blank, so it is doubled.
@@ -105,63 +102,6 @@ public:
     QSize minimumSizeHint() const override { return {64, 64}; }
 };
 
-// The Debug window's pane: it can be moved beside the map and floated, but not closed, as its
-// lines are the program's messages. The window manager may still ask a floating pane to close
-// (a close box of its own, Alt+F4): the pane goes back to its place in the main window instead.
-class DebugPane : public QDockWidget {
-public:
-    DebugPane(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
-        setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    }
-    // The width at which the title bar shows the whole title beside its button.
-    int titleWidth() const {
-        QStyleOptionDockWidget option;
-        initStyleOption(&option);
-        option.rect = QRect(0, 0, 4 * fontMetrics().horizontalAdvance(windowTitle()), 2 * fontMetrics().height());
-        const QRect text = style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this);
-        return fontMetrics().horizontalAdvance(windowTitle()) + option.rect.width() - text.width();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (!event->spontaneous()) {
-            QDockWidget::closeEvent(event);
-            return;
-        }
-        event->ignore();
-        // Docked once the close request has been dealt with: docking makes the window anew.
-        if (isFloating()) QTimer::singleShot(0, this, [this] { setFloating(false); });
-    }
-};
-
-// The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
-// columns; a few lines high when the window is sized to its content; beside the map, wide enough
-// for the pane's title and a useful part of a line (longer lines wrap).
-class DebugText : public QPlainTextEdit {
-public:
-    DebugText() {
-        setReadOnly(true);
-        setFont(fixedPitchFont());
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    }
-    QSize sizeHint() const override {
-        const int frame = 2 * frameWidth();
-        const QMargins margins = contentsMargins();
-        return {minimumSizeHint().width(), kDebugLinesInView * fontMetrics().lineSpacing() +
-                                               int(2 * document()->documentMargin()) + frame + margins.top() +
-                                               margins.bottom()};
-    }
-    QSize minimumSizeHint() const override {
-        const QMargins margins = contentsMargins();
-        int width = fontMetrics().horizontalAdvance(QString(kDebugColumnsBeside, '0')) +
-                    int(2 * document()->documentMargin()) + 2 * frameWidth() + margins.left() + margins.right() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        if (const auto* pane = dynamic_cast<const DebugPane*>(parentWidget()))
-            width = std::max(width, pane->titleWidth());
-        return {width, QPlainTextEdit::minimumSizeHint().height()};
-    }
-};
-
 }  // namespace
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
@@ -169,10 +109,7 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     mapView_ = new MapView;
     main_->setCentralWidget(mapView_);
 
-    debugText_ = new DebugText;
-    debugPane_ = new DebugPane("Debug window", main_.get());
-    debugPane_->setObjectName("debugWindow");
-    debugPane_->setWidget(debugText_);
+    debugPane_ = new DebugPane(main_.get());
     main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
     debugPane_->hide();
 
@@ -287,28 +224,22 @@ void QtWindow::fitToContent() {
         main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
-bool QtWindow::debugDocked() const { return debugOpen_ && !debugPane_->isFloating(); }
+QDockWidget& QtWindow::debugPane() { return *debugPane_; }
+
+QPlainTextEdit& QtWindow::debugText() { return debugPane_->text(); }
+
+bool QtWindow::debugDocked() const { return debugPane_->docked(); }
 
 bool QtWindow::debugBeside() const {
     return debugDocked() && (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
 }
 
 void QtWindow::openDebugWindow() {
-    closeDebugWindow();
-    debugOpen_ = true;
-    debugPane_->show();
-    for (const auto& line : pendingDebug_) debugText_->appendPlainText(qtString(line));
-    pendingDebug_.clear();
-    showNewestDebugLine();
+    debugPane_->openWindow();
     fitToContent();
 }
 
-void QtWindow::closeDebugWindow() {
-    if (!debugOpen_) return;
-    debugOpen_ = false;
-    debugText_->clear();
-    debugPane_->hide();
-}
+void QtWindow::closeDebugWindow() { debugPane_->closeWindow(); }
 
 void QtWindow::openMapWindow(int canvasWidth, int canvasHeight, const std::string& title) {
     closeMapWindow();
@@ -332,20 +263,7 @@ void QtWindow::closeMapWindow() {
     mapCanvas_ = nullptr;
 }
 
-void QtWindow::debugLine(const std::string& text) {
-    if (!debugOpen_) {
-        pendingDebug_.push_back(text);
-        return;
-    }
-    debugText_->appendPlainText(qtString(text));
-    showNewestDebugLine();
-}
-
-void QtWindow::showNewestDebugLine() {
-    // The newest line in view, from its start, whatever the user scrolled to before.
-    debugText_->verticalScrollBar()->setValue(debugText_->verticalScrollBar()->maximum());
-    debugText_->horizontalScrollBar()->setValue(0);
-}
+void QtWindow::debugLine(const std::string& text) { debugPane_->addLine(text); }
 
 void QtWindow::outputLine(const std::string& text) { std::cout << text << std::endl; }
 

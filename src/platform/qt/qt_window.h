@@ -24,6 +24,7 @@ class QScrollArea;
 
 namespace platform {
 
+class DebugPane;
 class MapCanvasWidget;
 class ScreenFit;
 
@@ -38,8 +39,8 @@ public:
     // The map window: its title is the map title; it shows the canvas while it is open.
     QScrollArea& mapView() { return *mapView_; }
     MapCanvasWidget* mapCanvas() const { return mapCanvas_; }
-    QDockWidget& debugPane() { return *debugPane_; }
-    QPlainTextEdit& debugText() { return *debugText_; }
+    QDockWidget& debugPane();
+    QPlainTextEdit& debugText();
     QLabel& statusLabel() { return *status_; }
     QLabel& titleLabel() { return *titleLabel_; }
 
@@ -86,19 +87,15 @@ private:
     bool debugDocked() const;
     // ... and stands beside the map (docked at the left or right).
     bool debugBeside() const;
-    void showNewestDebugLine();
 
     std::unique_ptr<QMainWindow> main_;
     QScrollArea* mapView_ = nullptr;
     MapCanvasWidget* mapCanvas_ = nullptr;   // nullptr while the map window is closed
-    QDockWidget* debugPane_ = nullptr;
-    QPlainTextEdit* debugText_ = nullptr;
-    bool debugOpen_ = false;
+    DebugPane* debugPane_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     ScreenFit* screenFit_ = nullptr;   // keeps the main window within the screen
     std::vector<QMenu*> menus_;
-    std::vector<std::string> pendingDebug_;   // lines written while the Debug window was closed
     ImageCanvas canvas_;
     QSize requested_;
     std::string aboutText_, mapTitle_, statusText_;
