@@ -28,15 +28,12 @@
 #include "platform/qt/map_canvas_widget.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/screen_fit.h"
+#include "platform/qt/status_bar.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
 
 namespace {
-
-// The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
-constexpr int kStatusColumns = 108;
-constexpr int kTitleColumns = 25;
 
 // An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
 // it for a mnemonic mark, hide it and underline the blank, so it is doubled.
@@ -54,38 +51,6 @@ QString menuText(const std::string& text) {
     }
     return out;
 }
-
-// One line of fixed-column text that never wraps: its fields stay in their columns as the
-// numbers change, and its height never changes. It holds the width of the whole status text
-// while the title beside it gives way; in a window narrower still, the bar's layout takes the
-// room from it, the widest, and the text is cut at the right. (The bar's own least width is set
-// apart, so that this does not keep the window from being made narrow.)
-class StatusLabel : public QLabel {
-public:
-    explicit StatusLabel(QWidget* parent) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(false);
-        setFont(fixedPitchFont());
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setFixedHeight(fontMetrics().height() + 2 * margin());
-    }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QString(kStatusColumns, '0')) + 2 * margin(), height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-// The map title at the right of the status bar: room for a title with a tile name from the start,
-// so that the status text keeps its place when Create new file or Read names the tile; the first
-// to give way when the window is narrow.
-class TitleLabel : public QLabel {
-public:
-    explicit TitleLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
-    QSize sizeHint() const override {
-        return QLabel::sizeHint().expandedTo({fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')), 0});
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-};
 
 // The map window: the canvas at the top left of a scroll area that asks for room to show all of
 // it, and scrolls when the main window cannot be that large.
@@ -113,14 +78,9 @@ QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
     debugPane_->hide();
 
-    status_ = new StatusLabel(main_.get());
-    main_->statusBar()->addWidget(status_, 1);
-    titleLabel_ = new TitleLabel(main_.get());
-    titleLabel_->setFixedHeight(status_->height());
-    main_->statusBar()->addPermanentWidget(titleLabel_);
-    // The bar asks for no more least width than the title's room, so that the window can still
-    // be made narrower than the whole status text.
-    main_->statusBar()->setMinimumWidth(titleLabel_->sizeHint().width());
+    const StatusLabels labels = addStatusLabels(*main_);
+    status_ = labels.status;
+    titleLabel_ = labels.title;
     screenFit_ = new ScreenFit(main_.get());
 }
 
@@ -274,7 +234,6 @@ void QtWindow::setMapTitle(const std::string& title) {
 }
 
 void QtWindow::setStatusText(const std::string& text) {
-    statusText_ = text;
     status_->setText(qtString(text));
 }
 

@@ -98,7 +98,7 @@ private:
     std::vector<QMenu*> menus_;
     ImageCanvas canvas_;
     QSize requested_;
-    std::string aboutText_, mapTitle_, statusText_;
+    std::string aboutText_, mapTitle_;
     std::function<void(int, int, int)> mouseHandler_;
     InputBlocker busy_;
 };
