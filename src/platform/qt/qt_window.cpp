@@ -1,73 +1,28 @@
 #include "platform/qt/qt_window.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDockWidget>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionDockWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <vector>
 
 #include "platform/qt/debug_pane.h"
 #include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/map_view.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/screen_fit.h"
 #include "platform/qt/status_bar.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
-
-namespace {
-
-// An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
-// it for a mnemonic mark, hide it and underline the blank, so it is doubled.
-QString menuText(const std::string& text) {
-    QString out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-            out += "&&";
-            ++i;
-        } else if (text[i] == '&' && (i + 1 == text.size() || text[i + 1] == ' ')) {
-            out += "&&";
-        } else {
-            out += QChar(static_cast<unsigned char>(text[i]));
-        }
-    }
-    return out;
-}
-
-// The map window: the canvas at the top left of a scroll area that asks for room to show all of
-// it, and scrolls when the main window cannot be that large.
-class MapView : public QScrollArea {
-public:
-    MapView() {
-        setBackgroundRole(QPalette::Dark);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    QSize sizeHint() const override {
-        const int frame = 2 * frameWidth();
-        return (widget() ? widget()->size() : QSize(0, 0)) + QSize(frame, frame);
-    }
-    QSize minimumSizeHint() const override { return {64, 64}; }
-};
-
-}  // namespace
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setWindowTitle("Brindlemoor");
@@ -233,9 +188,7 @@ void QtWindow::setMapTitle(const std::string& title) {
     titleLabel_->setText(qtString(title));
 }
 
-void QtWindow::setStatusText(const std::string& text) {
-    status_->setText(qtString(text));
-}
+void QtWindow::setStatusText(const std::string& text) { status_->setText(qtString(text)); }
 
 void QtWindow::messageBox(const std::string& title, const std::string& text) {
     QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qtString(title), qtString(text),
