@@ -71,11 +71,7 @@ bool QtWindow::addExitItem(int menu, const std::string& text) {
 }
 
 bool QtWindow::addAboutItem(int menu, const std::string& text) {
-    return appendItem(menu, text, [this] {
-        QMessageBox box(QMessageBox::Information, main_->windowTitle(), qtString(aboutText_), QMessageBox::Ok, main_.get());
-        fitTitle(box);
-        box.exec();
-    }) != nullptr;
+    return appendItem(menu, text, [this] { messageBox(latin1String(main_->windowTitle()), aboutText_); }) != nullptr;
 }
 
 QAction* QtWindow::item(int menu, int item) const {
@@ -191,8 +187,8 @@ void QtWindow::setMapTitle(const std::string& title) {
 void QtWindow::setStatusText(const std::string& text) { status_->setText(qtString(text)); }
 
 void QtWindow::messageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qtString(title), qtString(text),
-                    QMessageBox::Ok, main_.get());
+    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qtString(title),
+                    qtString(text), QMessageBox::Ok, main_.get());
     fitTitle(box);
     box.exec();
 }
