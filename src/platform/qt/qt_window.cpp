@@ -115,7 +115,7 @@ QSize QtWindow::contentSize() const {
         const QSize pane = debugPane_->sizeHint();
         width = std::max(width, map.width() + separator + pane.width());
         height = std::max(map.height(), debugPane_->minimumSizeHint().height()) + status.height();
-    } else if (debugDocked()) {
+    } else if (debugPane_->docked()) {
         height += debugPane_->sizeHint().height() + separator;
         width = std::max(width, debugPane_->minimumSizeHint().width());
     }
@@ -131,7 +131,7 @@ void QtWindow::fitToContent() {
     // its own width.
     if (debugBeside())
         main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().width()}, Qt::Horizontal);
-    else if (debugDocked())
+    else if (debugPane_->docked())
         main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
@@ -139,10 +139,9 @@ QDockWidget& QtWindow::debugPane() { return *debugPane_; }
 
 QPlainTextEdit& QtWindow::debugText() { return debugPane_->text(); }
 
-bool QtWindow::debugDocked() const { return debugPane_->docked(); }
-
 bool QtWindow::debugBeside() const {
-    return debugDocked() && (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
+    return debugPane_->docked() &&
+           (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
 }
 
 void QtWindow::openDebugWindow() {

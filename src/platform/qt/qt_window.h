@@ -1,6 +1,6 @@
-// The window layer on Qt Widgets: a main window with a menu bar, the map window (the canvas in a
-// scroll area) in the middle, the Debug window as a pane below it, and a status bar holding the
-// status text and, at its right, the map window's title.
+// The window layer on Qt Widgets: a main window with a menu bar, the map window (MapView, the
+// canvas in a scroll area) in the middle, the Debug window (DebugPane) below it and a status bar
+// holding the status text and, at its right, the map window's title (status_bar.h).
 #pragma once
 
 #include <functional>
@@ -83,9 +83,7 @@ private:
     void guarded(const std::function<void()>& action);
     // Sizes the main window to its content, within the screen.
     void fitToContent();
-    // The Debug pane is open and takes room in the main window (not floating on its own).
-    bool debugDocked() const;
-    // ... and stands beside the map (docked at the left or right).
+    // The Debug pane is docked beside the map (at the left or right).
     bool debugBeside() const;
 
     std::unique_ptr<QMainWindow> main_;
