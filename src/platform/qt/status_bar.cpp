@@ -10,10 +10,6 @@ namespace platform {
 
 namespace {
 
-// The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
-constexpr int kStatusColumns = 108;
-constexpr int kTitleColumns = 25;
-
 // One line of fixed-column text that never wraps: its fields stay in their columns as the
 // numbers change, and its height never changes. It holds the width of the whole status text
 // while the title beside it gives way; in a window narrower still, the bar's layout takes the
@@ -21,6 +17,9 @@ constexpr int kTitleColumns = 25;
 // apart, so that this does not keep the window from being made narrow.)
 class StatusLabel : public QLabel {
 public:
+    // The mouse loop's status text is 108 columns wide.
+    static constexpr int kColumns = 108;
+
     explicit StatusLabel(QWidget* parent) : QLabel(parent) {
         setTextFormat(Qt::PlainText);
         setWordWrap(false);
@@ -29,7 +28,7 @@ public:
         setFixedHeight(fontMetrics().height() + 2 * margin());
     }
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QString(kStatusColumns, '0')) + 2 * margin(), height()};
+        return {fontMetrics().horizontalAdvance(QString(kColumns, '0')) + 2 * margin(), height()};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
@@ -39,9 +38,12 @@ public:
 // to give way when the window is narrow.
 class TitleLabel : public QLabel {
 public:
+    // A map title with a tile name is 25 columns wide.
+    static constexpr int kColumns = 25;
+
     explicit TitleLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
     QSize sizeHint() const override {
-        return QLabel::sizeHint().expandedTo({fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')), 0});
+        return QLabel::sizeHint().expandedTo({fontMetrics().horizontalAdvance(QString(kColumns, '0')), 0});
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
 };
