@@ -10,12 +10,12 @@
 
 #include <QDialog>
 
+#include "platform/dialogs.h"
+#include "resources/dialog_templates.h"
+
 class QButtonGroup;
 class QFontMetrics;
 class QScrollArea;
-
-#include "platform/dialogs.h"
-#include "resources/dialog_templates.h"
 
 namespace platform {
 
