@@ -18,6 +18,21 @@ bool menuLetter(const QKeyEvent& event) {
 
 }  // namespace
 
+QString menuText(const std::string& text) {
+    QString out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            out += "&&";
+            ++i;
+        } else if (text[i] == '&' && (i + 1 == text.size() || text[i + 1] == ' ')) {
+            out += "&&";
+        } else {
+            out += QChar(static_cast<unsigned char>(text[i]));
+        }
+    }
+    return out;
+}
+
 LetterMenu::LetterMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
 
 std::vector<QAction*> LetterMenu::itemsWithLetter(QChar letter) const {

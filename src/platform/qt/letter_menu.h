@@ -3,9 +3,15 @@
 
 #include <QMenu>
 
+#include <string>
 #include <vector>
 
 namespace platform {
+
+// A menu or item text of the program as Qt's: '&' marks the letter, "&&" stands for an '&' itself.
+// An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
+// it for a mnemonic mark, hide it and underline the blank, so it is doubled.
+QString menuText(const std::string& text);
 
 // Qt's menu moves a letter on from the highlighted item, and a menu opened from the keyboard
 // starts with its first item highlighted: a letter that item shares with later ones went to the

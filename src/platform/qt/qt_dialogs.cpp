@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -15,241 +14,216 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/choice_list.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
 
+using resources::ControlKind;
+using resources::ControlTemplate;
+
 namespace {
 
-using resources::ControlKind;
-
-QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string str(const QString& s) { return s.toLatin1().toStdString(); }
-
-QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
-
-// Width a list box needs to show its longest line whole (the blanks that pad lines to their
-// fixed width left out), with its frame and scroll bar.
-int listWidthFor(const QListWidget& list, bool scrollBar) {
-    int longest = 0;
-    for (int i = 0; i < list.count(); ++i)
-        longest = std::max(longest, list.fontMetrics().horizontalAdvance(list.item(i)->text().trimmed()));
-    if (longest == 0) return 0;
-    const int itemMargins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 2);
-    const int bar = scrollBar ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
-    return longest + itemMargins + 2 * list.frameWidth() + bar;
-}
-
-// The height, at most `height`, at which a list box shows a whole number of lines (one at the
-// least): a line cut at the bottom edge reads as another value.
-int wholeLinesHeight(QListWidget& list, int height) {
-    const bool probe = list.count() == 0;   // an empty list still has the line height of its font
-    if (probe) list.addItem("0");
-    const int line = list.sizeHintForRow(0);
-    if (probe) delete list.takeItem(0);
-    if (line <= 0) return height;
-    const int frame = 2 * list.frameWidth();
-    return frame + line * std::max(1, (height - frame) / line);
-}
-
-// Draws a list line as chosen only while it is chosen: Qt also marks the current line of a list
-// that has the focus, chosen or not (after Ctrl+Space took the choice away, say).
-class ChosenLinesOnly : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
+// The width a control needs for its label on one line, or for its longest list line whole (0: no
+// need of its own).
+int labelWidth(const ControlTemplate& c, const QWidget& w, const QFontMetrics& metrics) {
+    switch (c.kind) {
+        case ControlKind::PushButton:
+            return metrics.horizontalAdvance(static_cast<const QPushButton&>(w).text()) + 10;
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton:
+            return w.sizeHint().width();
+        case ControlKind::StaticText:
+            return c.height <= 10 ? metrics.horizontalAdvance(static_cast<const QLabel&>(w).text()) + 2 : 0;
+        case ControlKind::ListBox:
+            return static_cast<const ChoiceList&>(w).widthForLines(c.flags & resources::kVScroll);
+        case ControlKind::EditBox:
+        case ControlKind::Frame:
+            return 0;
     }
-};
-
-// A list box whose only marked line is the chosen one, the line OK applies. Qt makes the first
-// line current when a list without one takes the focus from the keyboard, drawn as if chosen
-// though nothing is, and Down would then skip it. Here a list with no chosen line is given no
-// current line, and the first arrow key chooses the first line.
-class ChoiceList : public QListWidget {
-public:
-    explicit ChoiceList(QWidget* parent) : QListWidget(parent) { setItemDelegate(new ChosenLinesOnly(this)); }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QListWidget::focusInEvent(event);
-        if (selectedItems().isEmpty()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-};
+    return 0;
+}
 
 }  // namespace
 
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialog, const ControlValues& values, QWidget* parent)
     : QDialog(parent), template_(dialog), content_(new QWidget(this)) {
     setObjectName(QString("dialog%1").arg(dialog.id));
-    setWindowTitle(qs(dialog.title));
+    setWindowTitle(qtString(dialog.title));
     // A title bar with no buttons: no close box where the window manager honours the hint.
     if (!dialog.closeBox) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     // Dialog units: a quarter of the average width of the letters, an eighth of the line height;
-    // widened below where a label would not fit this font.
+    // widened later where a label would not fit this font.
     const QFontMetrics metrics(font());
     scaleX_ = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0 / 4.0;
     scaleY_ = metrics.height() / 8.0;
 
-    std::map<int, QButtonGroup*> groups;   // by the id of the group's first button
-    std::vector<std::pair<const resources::ControlTemplate*, QWidget*>> placed;
+    std::vector<Placed> placed;
     for (const auto& c : dialog.controls) {
         const auto found = values.find(c.id);
         const ControlValue preset = found != values.end() ? found->second : ControlValue{};
-        QWidget* w = nullptr;
-        switch (c.kind) {
-            case ControlKind::PushButton: {
-                auto* b = new QPushButton(qs(preset.text.empty() ? c.label : preset.text), content_);
-                // A button with the focus is the default while it has it, drawn so and pressed
-                // by Enter (handleKey); once the focus leaves the buttons, the template's default
-                // button is again.
-                b->setAutoDefault(true);
-                b->setDefault(c.flags & resources::kDefault);
-                const int id = c.id;
-                connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
-                w = b;
-                break;
-            }
-            case ControlKind::EditBox: {
-                auto* e = new QLineEdit(qs(preset.text), content_);
-                e->setCursorPosition(0);
-                // A box the user can't type into (read-only, or disabled as display only) stays
-                // legible instead of greyed out, looks read-only and is left out of the Tab chain;
-                // a click still lets its text be selected and copied.
-                if ((c.flags & resources::kReadOnly) || !preset.enabled) {
-                    e->setReadOnly(true);
-                    e->setFocusPolicy(Qt::ClickFocus);
-                    QPalette palette = e->palette();
-                    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-                    e->setPalette(palette);
-                    if (!preset.enabled) displayOnly_.insert(c.id);
-                }
-                w = e;
-                break;
-            }
-            case ControlKind::StaticText: {
-                auto* l = new QLabel(qs(preset.text.empty() ? c.label : preset.text), content_);
-                l->setWordWrap(true);
-                l->setAlignment((c.flags & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-                w = l;
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* b = new QCheckBox(qs(c.label), content_);
-                b->setChecked(preset.checked);
-                w = b;
-                break;
-            }
-            case ControlKind::RadioButton: {
-                auto* b = new QRadioButton(qs(c.label), content_);
-                // Exclusive within its own group only, not among all radio buttons of the dialog.
-                b->setAutoExclusive(false);
-                const int first = resources::radioGroup(dialog, c.id).front();
-                QButtonGroup*& group = groups[first];
-                if (!group) {
-                    group = new QButtonGroup(this);
-                    group->setExclusive(true);
-                }
-                group->addButton(b);
-                b->setChecked(preset.checked);
-                w = b;
-                break;
-            }
-            case ControlKind::ListBox: {
-                auto* l = new ChoiceList(content_);
-                // The lines are fixed-column texts (class numbers, counts): they line up only in
-                // a fixed-pitch font.
-                l->setFont(fixedPitchFont());
-                for (const auto& line : preset.lines) l->addItem(qs(line));
-                l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded
-                                                                             : Qt::ScrollBarAlwaysOff);
-                // Lines carry trailing blanks up to their fixed width: a line wider than the box
-                // is cut at its edge, with neither a horizontal bar nor an ellipsis.
-                l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                l->setTextElideMode(Qt::ElideNone);
-                if (c.flags & resources::kDisabled) {
-                    // Display only, but it can still be scrolled to read every line, with the
-                    // keyboard too: it takes the focus, and its keys scroll it (see handleKey).
-                    l->setSelectionMode(QAbstractItemView::NoSelection);
-                    displayOnly_.insert(c.id);
-                } else {
-                    l->setSelectionMode(QAbstractItemView::SingleSelection);
-                    const auto matches = l->findItems(qs(preset.chosen), Qt::MatchExactly);
-                    if (!preset.chosen.empty() && !matches.isEmpty()) l->setCurrentItem(matches.front());
-                }
-                w = l;
-                break;
-            }
-            case ControlKind::Frame: {
-                auto* f = new QFrame(content_);
-                f->setFrameShape(QFrame::Box);
-                f->setFrameShadow(QFrame::Sunken);
-                f->setAttribute(Qt::WA_TransparentForMouseEvents);
-                w = f;
-                break;
-            }
-        }
-        // Disabled list boxes stay scrollable and disabled edit boxes legible (see above); every
-        // other control follows its state.
+        QWidget* w = addControl(c, preset);
+        // Disabled list boxes stay scrollable and disabled edit boxes legible (see their own
+        // functions); every other control follows its state.
         if (c.kind != ControlKind::ListBox && c.kind != ControlKind::EditBox) w->setEnabled(preset.enabled);
         w->installEventFilter(this);
         if (c.id >= 0) controls_[c.id] = w;
-        placed.emplace_back(&c, w);
+        placed.push_back({&c, w});
     }
     installEventFilter(this);
 
+    widenUnits(placed, metrics);
+    placeControls(placed);
+    focusFirst(placed, values);
+}
+
+QWidget* TemplateDialog::addControl(const ControlTemplate& c, const ControlValue& preset) {
+    switch (c.kind) {
+        case ControlKind::PushButton: return addPushButton(c, preset);
+        case ControlKind::EditBox: return addEditBox(c, preset);
+        case ControlKind::StaticText: return addStaticText(c, preset);
+        case ControlKind::CheckBox: return addCheckBox(c, preset);
+        case ControlKind::RadioButton: return addRadioButton(c, preset);
+        case ControlKind::ListBox: return addListBox(c, preset);
+        case ControlKind::Frame: return addFrame();
+    }
+    return nullptr;   // every kind has its case above
+}
+
+QWidget* TemplateDialog::addPushButton(const ControlTemplate& c, const ControlValue& preset) {
+    auto* b = new QPushButton(qtString(preset.text.empty() ? c.label : preset.text), content_);
+    // A button with the focus is the default while it has it, drawn so and pressed by Enter
+    // (handleKey); once the focus leaves the buttons, the template's default button is again.
+    b->setAutoDefault(true);
+    b->setDefault(c.flags & resources::kDefault);
+    const int id = c.id;
+    connect(b, &QPushButton::clicked, this, [this, id] { done(id); });
+    return b;
+}
+
+QWidget* TemplateDialog::addEditBox(const ControlTemplate& c, const ControlValue& preset) {
+    auto* e = new QLineEdit(qtString(preset.text), content_);
+    e->setCursorPosition(0);
+    // A box the user can't type into (read-only, or disabled as display only) stays legible
+    // instead of greyed out, looks read-only and is left out of the Tab chain; a click still lets
+    // its text be selected and copied.
+    if ((c.flags & resources::kReadOnly) || !preset.enabled) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        QPalette palette = e->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        e->setPalette(palette);
+        if (!preset.enabled) displayOnly_.insert(c.id);
+    }
+    return e;
+}
+
+QWidget* TemplateDialog::addStaticText(const ControlTemplate& c, const ControlValue& preset) {
+    auto* l = new QLabel(qtString(preset.text.empty() ? c.label : preset.text), content_);
+    l->setWordWrap(true);
+    l->setAlignment((c.flags & resources::kCentred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    return l;
+}
+
+QWidget* TemplateDialog::addCheckBox(const ControlTemplate& c, const ControlValue& preset) {
+    auto* b = new QCheckBox(qtString(c.label), content_);
+    b->setChecked(preset.checked);
+    return b;
+}
+
+QWidget* TemplateDialog::addRadioButton(const ControlTemplate& c, const ControlValue& preset) {
+    auto* b = new QRadioButton(qtString(c.label), content_);
+    // Exclusive within its own group only, not among all radio buttons of the dialog.
+    b->setAutoExclusive(false);
+    QButtonGroup*& group = radioGroups_[resources::radioGroup(template_, c.id).front()];
+    if (!group) {
+        group = new QButtonGroup(this);
+        group->setExclusive(true);
+    }
+    group->addButton(b);
+    b->setChecked(preset.checked);
+    return b;
+}
+
+QWidget* TemplateDialog::addListBox(const ControlTemplate& c, const ControlValue& preset) {
+    auto* l = new ChoiceList(content_);
+    // The lines are fixed-column texts (class numbers, counts): they line up only in a fixed-pitch
+    // font.
+    l->setFont(fixedPitchFont());
+    for (const auto& line : preset.lines) l->addItem(qtString(line));
+    l->setVerticalScrollBarPolicy(c.flags & resources::kVScroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Lines carry trailing blanks up to their fixed width: a line wider than the box is cut at its
+    // edge, with neither a horizontal bar nor an ellipsis.
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setTextElideMode(Qt::ElideNone);
+    if (c.flags & resources::kDisabled) {
+        // Display only, but it can still be scrolled to read every line, with the keyboard too: it
+        // takes the focus, and its keys scroll it (see handleKey).
+        l->setSelectionMode(QAbstractItemView::NoSelection);
+        displayOnly_.insert(c.id);
+    } else {
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+        const auto matches = l->findItems(qtString(preset.chosen), Qt::MatchExactly);
+        if (!preset.chosen.empty() && !matches.isEmpty()) l->setCurrentItem(matches.front());
+    }
+    return l;
+}
+
+QWidget* TemplateDialog::addFrame() {
+    auto* f = new QFrame(content_);
+    f->setFrameShape(QFrame::Box);
+    f->setFrameShadow(QFrame::Sunken);
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return f;
+}
+
+void TemplateDialog::widenUnits(const std::vector<Placed>& placed, const QFontMetrics& metrics) {
     // Every label on one line within its control, every list line whole within its box and the
     // title whole in the title bar; the layout kept in proportion.
     for (const auto& [c, w] : placed) {
-        int needed = 0;
-        if (auto* b = qobject_cast<QPushButton*>(w))
-            needed = metrics.horizontalAdvance(b->text()) + 10;
-        else if (c->kind == ControlKind::CheckBox || c->kind == ControlKind::RadioButton)
-            needed = w->sizeHint().width();
-        else if (auto* l = qobject_cast<QLabel*>(w); l && c->height <= 10)
-            needed = metrics.horizontalAdvance(l->text()) + 2;
-        else if (auto* list = qobject_cast<QListWidget*>(w))
-            needed = listWidthFor(*list, c->flags & resources::kVScroll);
+        const int needed = labelWidth(*c, *w, metrics);
         if (c->width > 0) scaleX_ = std::max(scaleX_, double(needed) / c->width);
     }
-    if (dialog.width > 0) scaleX_ = std::max(scaleX_, double(titleBarWidth(windowTitle())) / dialog.width);
+    if (template_.width > 0) scaleX_ = std::max(scaleX_, double(titleBarWidth(windowTitle())) / template_.width);
+}
+
+void TemplateDialog::placeControls(const std::vector<Placed>& placed) {
     for (const auto& [c, w] : placed) {
         QRect rect = toPixels(c->x, c->y, c->width, c->height);
-        if (auto* list = qobject_cast<QListWidget*>(w)) rect.setHeight(wholeLinesHeight(*list, rect.height()));
+        if (c->kind == ControlKind::ListBox)
+            rect.setHeight(static_cast<ChoiceList*>(w)->wholeLinesHeight(rect.height()));
         w->setGeometry(rect);
         if (c->kind == ControlKind::Frame) w->lower();
     }
-    content_->setFixedSize(toPixels(0, 0, dialog.width, dialog.height).size());
+    content_->setFixedSize(toPixels(0, 0, template_.width, template_.height).size());
     setFixedSize(content_->size());
+}
 
-    // The control the program asks for has the focus, else the first control that takes it (in
-    // a radio group, the checked button); an edit box there has its text selected, so that typing
+void TemplateDialog::focusFirst(const std::vector<Placed>& placed, const ControlValues& values) {
+    // The control the program asks for has the focus, else the first control that takes it (in a
+    // radio group, the checked button); an edit box there has its text selected, so that typing
     // replaces a preset such as "  0" instead of running into it.
-    const auto takesFocus = [this](const auto& control) {
+    const auto takesFocus = [this](const Placed& control) {
         const auto& [c, w] = control;
         return w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !displayOnly_.count(c->id);
     };
-    auto start = std::find_if(placed.begin(), placed.end(), [&](const auto& control) {
-        const auto found = values.find(control.first->id);
+    auto start = std::find_if(placed.begin(), placed.end(), [&](const Placed& control) {
+        const auto found = values.find(control.control->id);
         return found != values.end() && found->second.focused && takesFocus(control);
     });
     if (start == placed.end()) start = std::find_if(placed.begin(), placed.end(), takesFocus);
-    if (start != placed.end()) {
-        QWidget* first = start->second;
-        if (auto* r = qobject_cast<QRadioButton*>(first); r && r->group() && r->group()->checkedButton())
-            first = r->group()->checkedButton();
-        first->setFocus(Qt::TabFocusReason);
-        if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
-    }
+    if (start == placed.end()) return;
+    QWidget* first = start->widget;
+    if (auto* r = qobject_cast<QRadioButton*>(first); r && r->group() && r->group()->checkedButton())
+        first = r->group()->checkedButton();
+    first->setFocus(Qt::TabFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(first)) e->selectAll();
 }
 
 void TemplateDialog::fitWithin(QSize room) {
@@ -357,15 +331,15 @@ ControlValues TemplateDialog::values() const {
         v.enabled = w->isEnabled() && !displayOnly_.count(c.id);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             v.checked = b->isChecked();
-            if (c.kind == ControlKind::PushButton) v.text = str(b->text());
+            if (c.kind == ControlKind::PushButton) v.text = latin1String(b->text());
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            v.text = str(e->text());
+            v.text = latin1String(e->text());
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            v.text = str(l->text());
+            v.text = latin1String(l->text());
         } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-            for (int i = 0; i < list->count(); ++i) v.lines.push_back(str(list->item(i)->text()));
+            for (int i = 0; i < list->count(); ++i) v.lines.push_back(latin1String(list->item(i)->text()));
             const auto selected = list->selectedItems();
-            if (!selected.isEmpty()) v.chosen = str(selected.front()->text());
+            if (!selected.isEmpty()) v.chosen = latin1String(selected.front()->text());
         }
         out[c.id] = v;
     }

@@ -6,13 +6,16 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include <QDialog>
 
-class QScrollArea;
-
 #include "platform/dialogs.h"
 #include "resources/dialog_templates.h"
+
+class QButtonGroup;
+class QFontMetrics;
+class QScrollArea;
 
 namespace platform {
 
@@ -42,6 +45,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Placed {
+        const resources::ControlTemplate* control;
+        QWidget* widget;
+    };
+
+    // A control's widget in the content, set up from its template and preset: one function a kind.
+    QWidget* addControl(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addPushButton(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addEditBox(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addStaticText(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addCheckBox(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addRadioButton(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addListBox(const resources::ControlTemplate& c, const ControlValue& preset);
+    QWidget* addFrame();
+    // Widens the dialog unit where a label, a list line or the title would not fit in this font.
+    void widenUnits(const std::vector<Placed>& placed, const QFontMetrics& metrics);
+    // Every control at its template position, and the dialog at its template size.
+    void placeControls(const std::vector<Placed>& placed);
+    // Gives the focus to the control the program names, else to the first that takes it.
+    void focusFirst(const std::vector<Placed>& placed, const ControlValues& values);
     // Handles a key that reached `focus`; true when it was used.
     bool handleKey(QObject* focus, int key);
 
@@ -49,6 +72,7 @@ private:
     QWidget* content_;   // the controls, at their template positions
     QScrollArea* scrolled_ = nullptr;   // holds the content where the dialog is larger than the screen
     std::map<int, QWidget*> controls_;
+    std::map<int, QButtonGroup*> radioGroups_;   // by the id of the group's first button
     std::set<int> displayOnly_;   // disabled edit and list boxes: legible, read-only, still scrollable
     double scaleX_ = 1.0, scaleY_ = 1.0;   // pixels per dialog unit
 };

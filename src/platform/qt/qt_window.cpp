@@ -1,325 +1,41 @@
 #include "platform/qt/qt_window.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QDockWidget>
-#include <QFontDatabase>
+#include <QCoreApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionDockWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <vector>
 
+#include "platform/qt/debug_pane.h"
 #include "platform/qt/letter_menu.h"
 #include "platform/qt/map_canvas_widget.h"
+#include "platform/qt/map_view.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/screen_fit.h"
+#include "platform/qt/status_bar.h"
 #include "platform/qt/window_fit.h"
 
 namespace platform {
-
-namespace {
-
-// The mouse loop's status text is 108 columns wide; the map title, with a tile name, 25.
-constexpr int kStatusColumns = 108;
-constexpr int kTitleColumns = 25;
-// Lines of the Debug pane in view when the window is sized to its content.
-constexpr int kDebugLinesInView = 6;
-// Columns of the Debug pane's text in view at the least while it stands beside the map.
-constexpr int kDebugColumnsBeside = 40;
-
-QString qs(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-// An '&' before a blank or at the end is a plain ampersand ("&Write & Resample"); Qt would take
-// it for a mnemonic mark, hide it and underline the blank, so it is doubled.
-QString menuText(const std::string& text) {
-    QString out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
-            out += "&&";
-            ++i;
-        } else if (text[i] == '&' && (i + 1 == text.size() || text[i + 1] == ' ')) {
-            out += "&&";
-        } else {
-            out += QChar(static_cast<unsigned char>(text[i]));
-        }
-    }
-    return out;
-}
-
-QFont fixedPitchFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
-
-// Maximised or full screen: sized by the window manager, which a resize or a move would undo.
-bool maximised(const QWidget& window) {
-    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-}
-
-// One line of fixed-column text that never wraps: its fields stay in their columns as the
-// numbers change, and its height never changes. It holds the width of the whole status text
-// while the title beside it gives way; in a window narrower still, the bar's layout takes the
-// room from it, the widest, and the text is cut at the right. (The bar's own least width is set
-// apart, so that this does not keep the window from being made narrow.)
-class StatusLabel : public QLabel {
-public:
-    explicit StatusLabel(QWidget* parent) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(false);
-        setFont(fixedPitchFont());
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setFixedHeight(fontMetrics().height() + 2 * margin());
-    }
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QString(kStatusColumns, '0')) + 2 * margin(), height()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-// The map title at the right of the status bar: room for a title with a tile name from the start,
-// so that the status text keeps its place when Create new file or Read names the tile; the first
-// to give way when the window is narrow.
-class TitleLabel : public QLabel {
-public:
-    explicit TitleLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
-    QSize sizeHint() const override {
-        return QLabel::sizeHint().expandedTo({fontMetrics().horizontalAdvance(QString(kTitleColumns, '0')), 0});
-    }
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-};
-
-// The map window: the canvas at the top left of a scroll area that asks for room to show all of
-// it, and scrolls when the main window cannot be that large.
-class MapView : public QScrollArea {
-public:
-    MapView() {
-        setBackgroundRole(QPalette::Dark);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    QSize sizeHint() const override {
-        const int frame = 2 * frameWidth();
-        return (widget() ? widget()->size() : QSize(0, 0)) + QSize(frame, frame);
-    }
-    QSize minimumSizeHint() const override { return {64, 64}; }
-};
-
-// The Debug window's pane: it can be moved beside the map and floated, but not closed, as its
-// lines are the program's messages. The window manager may still ask a floating pane to close
-// (a close box of its own, Alt+F4): the pane goes back to its place in the main window instead.
-class DebugPane : public QDockWidget {
-public:
-    DebugPane(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
-        setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    }
-    // The width at which the title bar shows the whole title beside its button.
-    int titleWidth() const {
-        QStyleOptionDockWidget option;
-        initStyleOption(&option);
-        option.rect = QRect(0, 0, 4 * fontMetrics().horizontalAdvance(windowTitle()), 2 * fontMetrics().height());
-        const QRect text = style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this);
-        return fontMetrics().horizontalAdvance(windowTitle()) + option.rect.width() - text.width();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (!event->spontaneous()) {
-            QDockWidget::closeEvent(event);
-            return;
-        }
-        event->ignore();
-        // Docked once the close request has been dealt with: docking makes the window anew.
-        if (isFloating()) QTimer::singleShot(0, this, [this] { setFloating(false); });
-    }
-};
-
-// The Debug window's text: fixed-pitch, so that the right-aligned numbers of its lines stand in
-// columns; a few lines high when the window is sized to its content; beside the map, wide enough
-// for the pane's title and a useful part of a line (longer lines wrap).
-class DebugText : public QPlainTextEdit {
-public:
-    DebugText() {
-        setReadOnly(true);
-        setFont(fixedPitchFont());
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    }
-    QSize sizeHint() const override {
-        const int frame = 2 * frameWidth();
-        const QMargins margins = contentsMargins();
-        return {minimumSizeHint().width(), kDebugLinesInView * fontMetrics().lineSpacing() +
-                                               int(2 * document()->documentMargin()) + frame + margins.top() +
-                                               margins.bottom()};
-    }
-    QSize minimumSizeHint() const override {
-        const QMargins margins = contentsMargins();
-        int width = fontMetrics().horizontalAdvance(QString(kDebugColumnsBeside, '0')) +
-                    int(2 * document()->documentMargin()) + 2 * frameWidth() + margins.left() + margins.right() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        if (const auto* pane = dynamic_cast<const DebugPane*>(parentWidget()))
-            width = std::max(width, pane->titleWidth());
-        return {width, QPlainTextEdit::minimumSizeHint().height()};
-    }
-};
-
-}  // namespace
-
-// Fits the main window to the size the program asks for, within the screen: large square sizes
-// ask for more than it holds, and the status bar and the map's scroll bars must stay in reach.
-// The window manager's frame is known only some time after the window is shown, comes without an
-// event of its own, and may read as none for a moment while the window moves; so for a while after
-// each request the window is fitted again whenever a frame shows or changes. Only while it has
-// the size it was given, though: once the user or the window manager sizes or maximises it, the
-// window is theirs until the program asks for a size again.
-class ScreenFit : public QObject {
-public:
-    explicit ScreenFit(QWidget* window) : QObject(window), window_(window) {
-        window->installEventFilter(this);
-        watch_.setInterval(kWatchMilliseconds);
-        connect(&watch_, &QTimer::timeout, this, [this] {
-            refit();
-            makeUpShortfall();
-            if (++ticks_ >= kWatchTicks) stop();
-        });
-    }
-
-    void apply(QSize requested) {
-        requested_ = requested;
-        extra_ = QSize(0, 0);
-        // A maximised window stays so: only its content changes.
-        if (maximised(*window_)) {
-            stop();
-            return;
-        }
-        following_ = true;
-        fit();
-        ticks_ = 0;
-        watch_.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) refit();
-        return false;
-    }
-
-private:
-    static constexpr int kWatchMilliseconds = 50;
-    static constexpr int kWatchTicks = kFrameFollowMilliseconds / kWatchMilliseconds;
-    static constexpr std::size_t kSizesKept = 8;
-
-    QSize frame() const { return window_->frameGeometry().size() - window_->geometry().size(); }
-    void stop() {
-        following_ = false;
-        watch_.stop();
-    }
-    // The window has a size this fitting gave it (the window system may confirm an earlier one
-    // after a later was given, and under a scale factor a pixel off), and neither the user nor
-    // the window manager maximised or minimised it.
-    bool ownSize() const {
-        if (maximised(*window_) || window_->isMinimized()) return false;
-        return std::any_of(given_.begin(), given_.end(), [this](QSize given) { return hasSize(*window_, given); });
-    }
-    void give(QSize size) {
-        given_.push_back(size);
-        if (given_.size() > kSizesKept) given_.erase(given_.begin());
-    }
-    void refit() {
-        if (!following_ || fitting_) return;
-        if (!ownSize()) {
-            stop();
-            return;
-        }
-        const QSize now = frame();
-        if (!now.isNull() && now != frame_) fit();
-    }
-    // Under a scale factor Qt asks the window manager to size the window in steps of whole screen
-    // pixels per logical pixel (two at 1.5), and the manager takes a size down to its step: Qt
-    // then reads it back a logical pixel short of what was asked, and the map would scroll by a
-    // pixel. The window is asked once for a logical pixel more, which the step leaves whole; only
-    // once it has stood still, framed, for a tick of the watch (asked while the manager still
-    // places it, the frame may end up above the screen).
-    void makeUpShortfall() {
-        const QRect now = window_->frameGeometry();
-        const bool still = now == lastSeen_;
-        lastSeen_ = now;
-        if (!following_ || fitting_ || !still || frame().isNull() || !ownSize() || window_->devicePixelRatioF() == 1.0)
-            return;
-        const QSize given = window_->size(), asked = requested_ + extra_;
-        QSize more = extra_;
-        if (given.width() == asked.width() - 1 && extra_.width() == 0) more.setWidth(1);
-        if (given.height() == asked.height() - 1 && extra_.height() == 0) more.setHeight(1);
-        if (more == extra_) return;
-        extra_ = more;
-        fit();
-    }
-    void fit() {
-        fitting_ = true;   // the events of its own resize are no one else's
-        place();
-        give(window_->size());   // as the window took it, within its least and greatest size
-        fitting_ = false;
-    }
-    void place() {
-        if (!frame().isNull()) frame_ = frame();
-        const QRect available = roomOnScreen(*window_);
-        if (!available.isValid()) {
-            window_->resize(requested_);
-            return;
-        }
-        const QSize size = (requested_ + extra_).boundedTo(available.size() - frame_);
-        const QRect frameRect(window_->frameGeometry().topLeft(), size + frame_);
-        if (available.contains(frameRect)) {
-            window_->resize(size);
-            return;
-        }
-        // A window manager may have placed the frame where it does not fit: moved back in. The
-        // content's position is given, as the frame's would be taken before it is known.
-        QPoint at = frameRect.topLeft();
-        at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - frameRect.width()));
-        at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - frameRect.height()));
-        const QPoint margin = window_->geometry().topLeft() - window_->frameGeometry().topLeft();
-        window_->setGeometry(QRect(at + margin, size));
-    }
-
-    QWidget* window_;
-    QSize requested_, frame_{0, 0};
-    QSize extra_{0, 0};   // added to the size asked for, where the window manager's step cut it
-    QRect lastSeen_;      // the frame at the watch's last tick
-    std::vector<QSize> given_;   // the sizes given last, the latest at the back
-    bool following_ = false, fitting_ = false;
-    QTimer watch_;
-    int ticks_ = 0;
-};
 
 QtWindow::QtWindow() : main_(std::make_unique<QMainWindow>()) {
     main_->setWindowTitle("Brindlemoor");
     mapView_ = new MapView;
     main_->setCentralWidget(mapView_);
 
-    debugText_ = new DebugText;
-    debugPane_ = new DebugPane("Debug window", main_.get());
-    debugPane_->setObjectName("debugWindow");
-    debugPane_->setWidget(debugText_);
+    debugPane_ = new DebugPane(main_.get());
     main_->addDockWidget(Qt::BottomDockWidgetArea, debugPane_);
     debugPane_->hide();
 
-    status_ = new StatusLabel(main_.get());
-    main_->statusBar()->addWidget(status_, 1);
-    titleLabel_ = new TitleLabel(main_.get());
-    titleLabel_->setFixedHeight(status_->height());
-    main_->statusBar()->addPermanentWidget(titleLabel_);
-    // The bar asks for no more least width than the title's room, so that the window can still
-    // be made narrower than the whole status text.
-    main_->statusBar()->setMinimumWidth(titleLabel_->sizeHint().width());
+    const StatusLabels labels = addStatusLabels(*main_);
+    status_ = labels.status;
+    titleLabel_ = labels.title;
     screenFit_ = new ScreenFit(main_.get());
 }
 
@@ -355,11 +71,7 @@ bool QtWindow::addExitItem(int menu, const std::string& text) {
 }
 
 bool QtWindow::addAboutItem(int menu, const std::string& text) {
-    return appendItem(menu, text, [this] {
-        QMessageBox box(QMessageBox::Information, main_->windowTitle(), qs(aboutText_), QMessageBox::Ok, main_.get());
-        fitTitle(box);
-        box.exec();
-    }) != nullptr;
+    return appendItem(menu, text, [this] { messageBox(latin1String(main_->windowTitle()), aboutText_); }) != nullptr;
 }
 
 QAction* QtWindow::item(int menu, int item) const {
@@ -403,7 +115,7 @@ QSize QtWindow::contentSize() const {
         const QSize pane = debugPane_->sizeHint();
         width = std::max(width, map.width() + separator + pane.width());
         height = std::max(map.height(), debugPane_->minimumSizeHint().height()) + status.height();
-    } else if (debugDocked()) {
+    } else if (debugPane_->docked()) {
         height += debugPane_->sizeHint().height() + separator;
         width = std::max(width, debugPane_->minimumSizeHint().width());
     }
@@ -419,32 +131,25 @@ void QtWindow::fitToContent() {
     // its own width.
     if (debugBeside())
         main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().width()}, Qt::Horizontal);
-    else if (debugDocked())
+    else if (debugPane_->docked())
         main_->resizeDocks({debugPane_}, {debugPane_->sizeHint().height()}, Qt::Vertical);
 }
 
-bool QtWindow::debugDocked() const { return debugOpen_ && !debugPane_->isFloating(); }
+QDockWidget& QtWindow::debugPane() { return *debugPane_; }
+
+QPlainTextEdit& QtWindow::debugText() { return debugPane_->text(); }
 
 bool QtWindow::debugBeside() const {
-    return debugDocked() && (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
+    return debugPane_->docked() &&
+           (main_->dockWidgetArea(debugPane_) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea));
 }
 
 void QtWindow::openDebugWindow() {
-    closeDebugWindow();
-    debugOpen_ = true;
-    debugPane_->show();
-    for (const auto& line : pendingDebug_) debugText_->appendPlainText(qs(line));
-    pendingDebug_.clear();
-    showNewestDebugLine();
+    debugPane_->openWindow();
     fitToContent();
 }
 
-void QtWindow::closeDebugWindow() {
-    if (!debugOpen_) return;
-    debugOpen_ = false;
-    debugText_->clear();
-    debugPane_->hide();
-}
+void QtWindow::closeDebugWindow() { debugPane_->closeWindow(); }
 
 void QtWindow::openMapWindow(int canvasWidth, int canvasHeight, const std::string& title) {
     closeMapWindow();
@@ -468,37 +173,21 @@ void QtWindow::closeMapWindow() {
     mapCanvas_ = nullptr;
 }
 
-void QtWindow::debugLine(const std::string& text) {
-    if (!debugOpen_) {
-        pendingDebug_.push_back(text);
-        return;
-    }
-    debugText_->appendPlainText(qs(text));
-    showNewestDebugLine();
-}
-
-void QtWindow::showNewestDebugLine() {
-    // The newest line in view, from its start, whatever the user scrolled to before.
-    debugText_->verticalScrollBar()->setValue(debugText_->verticalScrollBar()->maximum());
-    debugText_->horizontalScrollBar()->setValue(0);
-}
+void QtWindow::debugLine(const std::string& text) { debugPane_->addLine(text); }
 
 void QtWindow::outputLine(const std::string& text) { std::cout << text << std::endl; }
 
 void QtWindow::setMapTitle(const std::string& title) {
     mapTitle_ = title;
-    mapView_->setWindowTitle(qs(title));
-    titleLabel_->setText(qs(title));
+    mapView_->setWindowTitle(qtString(title));
+    titleLabel_->setText(qtString(title));
 }
 
-void QtWindow::setStatusText(const std::string& text) {
-    statusText_ = text;
-    status_->setText(qs(text));
-}
+void QtWindow::setStatusText(const std::string& text) { status_->setText(qtString(text)); }
 
 void QtWindow::messageBox(const std::string& title, const std::string& text) {
-    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qs(title), qs(text),
-                    QMessageBox::Ok, main_.get());
+    QMessageBox box(title == "Error" ? QMessageBox::Warning : QMessageBox::Information, qtString(title),
+                    qtString(text), QMessageBox::Ok, main_.get());
     fitTitle(box);
     box.exec();
 }

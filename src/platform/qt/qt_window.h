@@ -1,6 +1,6 @@
-// The window layer on Qt Widgets: a main window with a menu bar, the map window (the canvas in a
-// scroll area) in the middle, the Debug window as a pane below it, and a status bar holding the
-// status text and, at its right, the map window's title.
+// The window layer on Qt Widgets: a main window with a menu bar, the map window (MapView, the
+// canvas in a scroll area) in the middle, the Debug window (DebugPane) below it and a status bar
+// holding the status text and, at its right, the map window's title (status_bar.h).
 #pragma once
 
 #include <functional>
@@ -24,6 +24,7 @@ class QScrollArea;
 
 namespace platform {
 
+class DebugPane;
 class MapCanvasWidget;
 class ScreenFit;
 
@@ -38,8 +39,8 @@ public:
     // The map window: its title is the map title; it shows the canvas while it is open.
     QScrollArea& mapView() { return *mapView_; }
     MapCanvasWidget* mapCanvas() const { return mapCanvas_; }
-    QDockWidget& debugPane() { return *debugPane_; }
-    QPlainTextEdit& debugText() { return *debugText_; }
+    QDockWidget& debugPane();
+    QPlainTextEdit& debugText();
     QLabel& statusLabel() { return *status_; }
     QLabel& titleLabel() { return *titleLabel_; }
 
@@ -82,26 +83,20 @@ private:
     void guarded(const std::function<void()>& action);
     // Sizes the main window to its content, within the screen.
     void fitToContent();
-    // The Debug pane is open and takes room in the main window (not floating on its own).
-    bool debugDocked() const;
-    // ... and stands beside the map (docked at the left or right).
+    // The Debug pane is docked beside the map (at the left or right).
     bool debugBeside() const;
-    void showNewestDebugLine();
 
     std::unique_ptr<QMainWindow> main_;
     QScrollArea* mapView_ = nullptr;
     MapCanvasWidget* mapCanvas_ = nullptr;   // nullptr while the map window is closed
-    QDockWidget* debugPane_ = nullptr;
-    QPlainTextEdit* debugText_ = nullptr;
-    bool debugOpen_ = false;
+    DebugPane* debugPane_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     ScreenFit* screenFit_ = nullptr;   // keeps the main window within the screen
     std::vector<QMenu*> menus_;
-    std::vector<std::string> pendingDebug_;   // lines written while the Debug window was closed
     ImageCanvas canvas_;
     QSize requested_;
-    std::string aboutText_, mapTitle_, statusText_;
+    std::string aboutText_, mapTitle_;
     std::function<void(int, int, int)> mouseHandler_;
     InputBlocker busy_;
 };

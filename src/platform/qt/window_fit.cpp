@@ -41,6 +41,10 @@ bool unscaled(const QWidget& window) { return window.devicePixelRatioF() == 1.0;
 
 }  // namespace
 
+bool maximised(const QWidget& window) {
+    return window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
 QRect roomOnScreen(const QWidget& window) {
     const QScreen* screen = window.screen();
     if (!screen) return {};

@@ -10,16 +10,15 @@ class QWidget;
 
 namespace platform {
 
-// How long the main window follows the window manager's late frame after the program asked for a
-// size: a window that moves or changes size after that is the user's or the window manager's.
-inline constexpr int kFrameFollowMilliseconds = 3000;
-
 // Width a window needs so that the window manager's title bar shows `title` whole: the text in
 // a bold face of the application font, and room for the bar's icon and buttons.
 int titleBarWidth(const QString& title);
 
 // A message box at least as wide as its title needs.
 void fitTitle(QMessageBox& box);
+
+// Maximised or full screen: sized by the window manager, which a resize or a move would undo.
+bool maximised(const QWidget& window);
 
 // The part of the window's screen that a frame placed there in logical pixels is sure to lie on:
 // the available geometry, and where a logical pixel is not one pixel of the screen (a scale

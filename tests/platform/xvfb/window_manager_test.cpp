@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/qt/map_canvas_widget.h"
-#include "platform/qt/window_fit.h"
+#include "platform/qt/screen_fit.h"
 #include "support/fixture.h"
 #include "xvfb_support.h"
 
