@@ -146,6 +146,8 @@ OwnFile openToLock(const std::string& path, bool create, bool followLinks) {
         if (own.error == ENOENT) return own;
         // O_NOFOLLOW refuses a link with ELOOP; a directory opened for writing says EISDIR.
         own.kind = own.error == ELOOP ? OwnFile::Kind::link : OwnFile::Kind::other;
+        // A socket says ENXIO: it is no regular file, which is all there is to say of it.
+        if (own.kind == OwnFile::Kind::other && own.error != EISDIR && namesNonRegular(path)) own.error = 0;
         return own;
     }
     if (::fstat(fd.get(), &own.file.status) != 0) {
@@ -170,18 +172,25 @@ bool namesOpenFile(const std::string& path, const Descriptor& fd) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::string readBytes(const Descriptor& fd, const std::string& path, std::size_t count) {
-    std::string bytes(count, '\0');
+std::size_t readAt(int fd, char* bytes, std::size_t size, off_t offset, const std::string& path) {
     std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = ::pread(fd.get(), bytes.data() + got, count - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw fileError("Cannot read file", withReason(path, errno));
-        if (n == 0)
-            throw fileError("Cannot read file", path + " (it ends at byte " + withThousands(got) + " of " +
-                                                    withThousands(count) + ")");
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes + got, size - got, offset + static_cast<off_t>(got));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw fileError("Cannot read file", withReason(path, errno));
+        }
         got += static_cast<std::size_t>(n);
     }
+    return got;
+}
+
+std::string readBytes(const Descriptor& fd, const std::string& path, std::size_t count) {
+    std::string bytes(count, '\0');
+    if (const std::size_t got = readAt(fd.get(), bytes.data(), count, 0, path); got < count)
+        throw fileError("Cannot read file", path + " (it ends at byte " + withThousands(got) + " of " +
+                                                withThousands(count) + ")");
     return bytes;
 }
 

@@ -95,6 +95,10 @@ bool namesOpenFile(const std::string& path, const Descriptor& fd);
 // when it has since become shorter.
 std::string readBytes(const Descriptor& fd, const std::string& path, std::size_t count);
 
+// Up to `size` bytes of an open file from `offset`, fewer only where the file ends: a signal or a
+// short read is read on from. Throws "Cannot read file: X (reason)".
+std::size_t readAt(int fd, char* bytes, std::size_t size, off_t offset, const std::string& path);
+
 // Writes all of `bytes` to `fd`: false (errno set) when a write failed or wrote nothing.
 bool writeAll(int fd, std::string_view bytes);
 

@@ -42,15 +42,21 @@ FileStream::Buffer::int_type FileStream::Buffer::underflow() {
         handedOut += taken;
         if (lines && egptr()[-1] == '\n') {
             lineSoFar = 0;
+            endsInCr = false;
             ++line;
         } else {
             lineSoFar += taken;
+            endsInCr = egptr()[-1] == '\r';
         }
         setg(nullptr, nullptr, nullptr);
     }
-    if (lines && lineSoFar > limits.lineCharacters)
+    const auto lineTooLong = [&] {
         fail(path + ": line " + withThousands(line) + " is longer than " +
              countOf(limits.lineCharacters, "character") + ", not read");
+    };
+    // A CR right before the LF ends the line (as the line reader takes it): it is no character of it.
+    if (lines && lineSoFar > limits.lineCharacters && !(lineSoFar == limits.lineCharacters + 1 && endsInCr))
+        lineTooLong();
     if (next == end) {
         ssize_t n = 0;
         do n = ::read(file.fd().get(), bytes, sizeof bytes);
@@ -66,11 +72,16 @@ FileStream::Buffer::int_type FileStream::Buffer::underflow() {
         if (size == 0) fail(path + ": longer than " + countOf(limits.bytes, "byte") + ", not read");
     }
     if (lines) {
-        // Up to the line's end, or one character past what a line may hold: the reader is stopped
-        // before it reads further into a line that is too long.
-        const std::uint64_t room = std::min(size, limits.lineCharacters + 1 - lineSoFar);
-        const void* lf = std::memchr(next, '\n', static_cast<std::size_t>(room));
-        size = lf ? static_cast<std::uint64_t>(static_cast<const char*>(lf) - next) + 1 : room;
+        // Up to the line's end, or two characters past what a line may hold (a CR and one more):
+        // the reader is stopped before it reads further into a line that is too long.
+        const std::uint64_t room = std::min(size, limits.lineCharacters + 2 - lineSoFar);
+        const auto* lf = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(room)));
+        if (lf) {
+            const bool crBefore = lf > next ? lf[-1] == '\r' : endsInCr;
+            if (lineSoFar + static_cast<std::uint64_t>(lf - next) - (crBefore ? 1 : 0) > limits.lineCharacters)
+                lineTooLong();
+        }
+        size = lf ? static_cast<std::uint64_t>(lf - next) + 1 : room;
     }
     setg(next, next, next + size);
     next += size;

@@ -23,7 +23,8 @@ struct ReadLimits {
     // refused before anything is read.
     std::uint64_t bytes = kNone;
     bool wholeFile = false;
-    // The most characters of one line (before its LF) the reader reads or passes over.
+    // The most characters of one line (before its LF, and a CR right before it) the reader reads or
+    // passes over.
     std::uint64_t lineCharacters = kNone;
 };
 
@@ -57,6 +58,7 @@ private:
         std::uint64_t handedOut = 0;   // bytes given to the reader before the current get area
         std::uint64_t lineSoFar = 0;   // characters of the current line before the current get area
         std::uint64_t line = 1;
+        bool endsInCr = false;         // the current line's last character so far is a CR
         char* next = bytes;            // read from the file, not yet given to the reader
         char* end = bytes;
         bool failed = false;

@@ -1,6 +1,7 @@
 #include "common/locked_append.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +19,26 @@ namespace {
 constexpr std::string_view kMarkStart = "unfinished append from byte ";
 constexpr std::size_t kMarkMaxBytes = 128;
 
+// The file a mark is about: its device and inode and, where the file system keeps it, when it was
+// made (an inode freed by a removed log is soon given to the next new file, a replacement log).
+struct Identity {
+    std::string file;   // "<device>:<inode>"
+    std::string born;   // " born <seconds>.<nanoseconds>", or nothing
+};
+
+Identity identityOf(int fd, const struct stat& file) {
+    Identity id{std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino), {}};
+    struct statx made {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME) != 0)
+        id.born = " born " + std::to_string(made.stx_btime.tv_sec) + "." + std::to_string(made.stx_btime.tv_nsec);
+    return id;
+}
+
 // The mark's one line: where the append began, and the file it is about (a mark left beside a file
 // that was since replaced says nothing about the new one). Only the whole line counts: a mark cut
 // short by a kill while it was being written is no mark, and then no byte of its append was written.
-std::string markText(off_t start, const struct stat& file) {
-    return std::string(kMarkStart) + std::to_string(start) + " of file " + std::to_string(file.st_dev) + ":" +
-           std::to_string(file.st_ino) + "\n";
+std::string markText(off_t start, const std::string& identity) {
+    return std::string(kMarkStart) + std::to_string(start) + " of file " + identity + "\n";
 }
 
 // fsync, again when a signal interrupted it: 0 or the error.
@@ -38,22 +53,29 @@ struct Mark {
     std::optional<off_t> start;   // what it says, when it is a whole mark of this very file
 };
 
-Mark readMark(const std::string& path, const struct stat& file) {
+Mark readMark(const std::string& path, int fd, const struct stat& file) {
     Mark mark;
-    const OwnFile own = openToLock(appendMarkName(path));
+    const std::string name = appendMarkName(path);
+    const OwnFile own = openToLock(name);
+    // A mark that is there but can't be read may be holding a killed append's bytes out of the file.
+    if (own.kind == OwnFile::Kind::other && own.error != 0 && own.error != EISDIR)
+        throw fileError("Cannot read file", withReason(name, own.error));
     if (own.kind != OwnFile::Kind::regular) return mark;
     mark.present = true;
     char bytes[kMarkMaxBytes];
-    ssize_t n = 0;
-    while ((n = ::pread(own.file.fd.get(), bytes, sizeof bytes, 0)) < 0 && errno == EINTR) {
-    }
-    if (n <= 0) return mark;
-    const std::string_view text(bytes, static_cast<std::size_t>(n));
+    const std::size_t n = readAt(own.file.fd.get(), bytes, sizeof bytes, 0, name);
+    const std::string_view text(bytes, n);
     if (text.substr(0, kMarkStart.size()) != kMarkStart) return mark;
     long long start = -1;
     std::from_chars(text.data() + kMarkStart.size(), text.data() + text.size(), start);
-    if (start < 0 || start > file.st_size || text != markText(static_cast<off_t>(start), file)) return mark;
-    mark.start = static_cast<off_t>(start);
+    if (start < 0 || start > file.st_size) return mark;
+    const Identity id = identityOf(fd, file);
+    // A mark without the birth time (an older one, or written where the file system keeps none)
+    // is judged on the device and inode alone.
+    const bool same = text == markText(static_cast<off_t>(start), id.file + id.born) ||
+                      (text.find(" born ") == std::string_view::npos &&
+                       text == markText(static_cast<off_t>(start), id.file));
+    if (same) mark.start = static_cast<off_t>(start);
     return mark;
 }
 
@@ -66,15 +88,15 @@ int removeMark(const std::string& mark) {
 
 // Writes and syncs the mark of an append to `path` beginning at `start`, before any of its bytes.
 // A mark that can't be written fails the append (named by its file, which the user knows).
-void writeMark(const std::string& path, off_t start, const struct stat& file) {
+void writeMark(const std::string& path, off_t start, const Identity& file) {
     const std::string mark = appendMarkName(path);
-    Descriptor fd(::open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    Descriptor fd(openRetrying(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         // Under the lock a mark of ours is gone by now: what has the name is something else.
         if (errno == EEXIST) throw fileProblem(mark, "not a regular file, nothing appended to " + path);
         throw fileError("Cannot write file", withReason(path, errno));
     }
-    int error = writeAll(fd.get(), markText(start, file)) ? syncFile(fd.get()) : errno;
+    int error = writeAll(fd.get(), markText(start, file.file + file.born)) ? syncFile(fd.get()) : errno;
     if (error == 0) error = fd.close();
     if (error != 0) {
         ::unlink(mark.c_str());
@@ -87,8 +109,8 @@ void writeMark(const std::string& path, off_t start, const struct stat& file) {
 
 std::string appendMarkName(const std::string& path) { return path + ".appending"; }
 
-std::optional<off_t> unfinishedAppendStart(const std::string& path, const struct stat& file) {
-    return readMark(path, file).start;
+std::optional<off_t> unfinishedAppendStart(const std::string& path, int fd, const struct stat& file) {
+    return readMark(path, fd, file).start;
 }
 
 void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::milliseconds lockWait,
@@ -104,7 +126,7 @@ void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::mil
     if (::fstat(fd, &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
     // With the lock held no other append runs: a mark found now was left by one that was killed.
     const std::string mark = appendMarkName(path);
-    const Mark found = readMark(path, st);
+    const Mark found = readMark(path, fd, st);
     const off_t length = found.start.value_or(st.st_size);
     AppendPlan what = plan(fd, length, st.st_size);
     const off_t keep = std::min(what.keep, length);
@@ -118,7 +140,7 @@ void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::mil
         if (const int error = removeMark(mark)) throw fileError("Cannot write file", withReason(path, error));
 
     const bool marked = what.marked && !what.bytes.empty();
-    if (marked) writeMark(path, keep, st);
+    if (marked) writeMark(path, keep, identityOf(fd, st));
     int error = writeAll(fd, what.bytes) ? syncFile(fd) : errno;
     // A network file system may report a write that failed only when the file is closed: a close
     // of a second descriptor reports it while the lock is still held on the first.

@@ -42,10 +42,11 @@ void appendAllOrNone(const std::string& path, Locking& locking, std::chrono::mil
 // The mark of an unfinished append to `path`: `path` + ".appending".
 std::string appendMarkName(const std::string& path);
 
-// Where an append to `path` (the open file `file`) began that has not ended, a running one or one
-// that was killed part-way: the bytes from there on are not yet part of the file. nullopt when
-// there is none. Asked while holding the file's lock (a shared one will do), so that no append
-// begins or ends meanwhile.
-std::optional<off_t> unfinishedAppendStart(const std::string& path, const struct stat& file);
+// Where an append to `path` (the open file `fd`, `file` its status) began that has not ended, a
+// running one or one that was killed part-way: the bytes from there on are not yet part of the
+// file. nullopt when there is none. Asked while holding the file's lock (a shared one will do), so
+// that no append begins or ends meanwhile. Throws "Cannot read file: X.appending (reason)" when a
+// mark is there but can't be read.
+std::optional<off_t> unfinishedAppendStart(const std::string& path, int fd, const struct stat& file);
 
 }  // namespace bm

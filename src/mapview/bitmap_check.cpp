@@ -92,7 +92,7 @@ private:
                 break;
             }
             got += static_cast<std::uint64_t>(n);
-        } while (size + got < count);
+        } while (got < want && size + got < count);
         bytes_.resize(static_cast<std::size_t>(size + got));
     }
 
@@ -241,8 +241,8 @@ BitmapFile readBitmapFile(const Descriptor& fd, const std::string& name) {
         h.bitsPerPixel != 24 && h.bitsPerPixel != 32)
         throw wrong(std::to_string(h.bitsPerPixel) + " bits per pixel, which cannot be read");
     if (!readableForm(h))
-        throw wrong(compressionName(h.compression) + " at " + std::to_string(h.bitsPerPixel) +
-                    " bits per pixel, which cannot be read");
+        throw wrong(compressionName(h.compression) + " at " + countOf(h.bitsPerPixel, "bit") +
+                    " per pixel, which cannot be read");
     if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN)
         throw wrong("an impossible size of " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels");
     const bool runLength = h.compression == kRle8 || h.compression == kRle4;
@@ -262,6 +262,10 @@ BitmapFile readBitmapFile(const Descriptor& fd, const std::string& name) {
         pixelsFrom += std::uint64_t{colours} * (infoSize == kCoreHeader ? 3 : 4);
     }
     const std::uint64_t pixelOffset = file.u32(kPixelOffsetAt);
+    // The loader keeps the offset as a signed number: from 2 GiB on it would decode whatever
+    // follows the headers instead.
+    if (pixelOffset > INT32_MAX)
+        throw wrong("pixel offset " + withThousands(pixelOffset) + ", which cannot be read");
     if (pixelOffset < pixelsFrom)
         throw wrong("pixel offset " + withThousands(pixelOffset) + " inside its headers of " +
                     withThousands(pixelsFrom) + " bytes");

@@ -10,6 +10,23 @@
 
 namespace bm {
 
+// A menu item's text as the menu shows it: "&&", and an '&' before a blank or at the end, stand for
+// an ampersand; any other '&' marks the letter after it ("&Write & Resample": "Write & Resample").
+inline std::string commandName(const std::string& itemText) {
+    std::string name;
+    for (std::size_t i = 0; i < itemText.size(); ++i) {
+        if (itemText[i] != '&') {
+            name += itemText[i];
+        } else if (i + 1 < itemText.size() && itemText[i + 1] == '&') {
+            name += '&';
+            ++i;
+        } else if (i + 1 == itemText.size() || itemText[i + 1] == ' ') {
+            name += '&';
+        }
+    }
+    return name;
+}
+
 // `command` names what runs ("Import Image"; empty for the mouse) in a failure to get memory,
 // which has no words of its own for the user.
 template <class Action>

@@ -1,6 +1,5 @@
 #include "mapview/startup.h"
 
-#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -79,8 +78,7 @@ const std::vector<MenuDef>& menuBar() {
 
 // A failing command reports its error and leaves the program running.
 std::function<void()> guarded(Program& program, const char* text, Command command) {
-    std::string name = text;
-    name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+    const std::string name = commandName(text);
     return [&program, command, name] { runGuarded(program, [&] { command(program); }, name); };
 }
 

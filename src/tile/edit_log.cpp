@@ -52,21 +52,6 @@ struct LastLine {
     std::string text;       // without a CR at the very end
 };
 
-// Reads `size` bytes at `offset`, however many reads that takes; fewer only where the file ends.
-std::size_t readAt(int fd, char* bytes, std::size_t size, off_t offset, const std::string& path) {
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, bytes + got, size - got, offset + static_cast<off_t>(got));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fileError("Cannot read file", withReason(path, errno));
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
-
 LastLine lastLineOf(int fd, off_t size, const std::string& path) {
     const off_t want = std::min<off_t>(size, static_cast<off_t>(kRecordWidth) + 2);
     std::string tail(static_cast<std::size_t>(want), '\0');
@@ -229,7 +214,7 @@ EditLogContents readEditLog(const std::string& path, IfMissing ifMissing, Lockin
     struct stat st {};
     if (::fstat(held.fd().get(), &st) != 0) throw fileError("Cannot read file", withReason(path, errno));
     // An append that has not ended is not replayed, none of it: it may still fail, or was killed.
-    const off_t end = unfinishedAppendStart(path, st).value_or(st.st_size);
+    const off_t end = unfinishedAppendStart(path, held.fd().get(), st).value_or(st.st_size);
     FileStream whole(std::move(held), file->status, path, kReplayLimits);
     FirstBytes bytes(*whole.rdbuf(), end);
     std::istream in(&bytes);

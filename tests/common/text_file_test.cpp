@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,31 @@ TEST(TextFiles, MissingFilesAreCreatedEmptyAndOnlyRegularFilesAreRead) {
         }
     }
     bm::createIfMissing("pipe");   // there already: not opened, so no wait
+}
+
+// A line limit counts the characters before the line's end: a CR right before the LF is part of
+// the end, as the line reader takes it. A line past the limit is refused naming the file and line.
+TEST(TextFiles, ALineLimitCountsNoCrBeforeTheLineEnd) {
+    bmtest::TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"abcd\r\nefgh\r\n", ""},
+        {"abcd\nefgh\n", ""},
+        {"abcd\r", ""},
+        {"ab\r\r\n", ""},
+        {"abcde\n", "t.txt: line 1 is longer than 4 characters, not read"},
+        {"ab\r\nabcd\rx\n", "t.txt: line 2 is longer than 4 characters, not read"},
+        {"abcd\r\r\n", "t.txt: line 1 is longer than 4 characters, not read"},
+    };
+    for (const auto& [text, error] : cases) {
+        bmtest::writeFile("t.txt", text);
+        EXPECT_EQ(bmtest::errorOf([] {
+                      bm::FileStream in = bm::openForReading("t.txt", bm::ReadLimits{.lineCharacters = 4});
+                      while (bm::readTextLine(in)) {
+                      }
+                  }),
+                  error)
+            << text;
+    }
 }
 
 TEST(TextFiles, WrittenWithCrLf) {

@@ -365,6 +365,7 @@ TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
         {with32(whole, 10, 20), "pixel offset 20 inside its headers of 54 bytes"},
         {with32(whole, 10, 154), "cut short, 212,022 of 212,122 bytes"},
         {with32(whole, 10, 300'000), "pixel offset 300,000 beyond the end of its 212,022 bytes"},
+        {with32(whole, 10, 0x80000000), "pixel offset 2,147,483,648, which cannot be read"},   // negative to the loader
         {"MB" + whole.substr(2), "not a bitmap"},
         {"GIF89a" + std::string(100, '\0'), "not a bitmap"},
         {with32(whole, 14, 52), "an info header of 52 bytes, which cannot be read"},
@@ -383,6 +384,7 @@ TEST_F(DamagedBitmap, IsRefusedBeforeAnySquareChanges) {
         {wholeRle8.substr(0, wholeRle8.size() - 4), "cut short, its run-length rows unfinished at 2,612 bytes"},   // no last row end
         {with32(whole, 14, 1), "an info header of 1 byte, which cannot be read"},
         {rle8(runLengthRows(1), -256), "top-down RLE8 compression, which cannot be read"},
+        {with16(wholeRle8, 28, 1), "RLE8 compression at 1 bit per pixel, which cannot be read"},
         {rle8(std::string{'\xff', 1, 22, 1} + kRowEnd + runLengthRows(1, 255) + kEndMark),
          "its run-length rows run past their width of 276 pixels"},
         // Moves that move nothing, more than any picture of this size needs.
@@ -492,6 +494,20 @@ TEST_F(DamagedBitmap, OnlyWhatTheHeadersPromiseIsRead) {
         bmtest::shims::failReadsOf("VMR03N18.BMP", c.readable);
         EXPECT_EQ(bmtest::errorOf([&] { import(false); }), c.error);
         EXPECT_EQ(env.p().grid.at(1, 1), *c.error ? 5 : 28);
+    }
+}
+
+// A file that reports no size (a kernel file) and holds a whole bitmap imports: it is read as far
+// as the headers promise, however many reads that takes.
+TEST_F(DamagedBitmap, AFileThatTellsNoSizeIsReadAsFarAsItsHeadersPromise) {
+    const bmtest::shims::Reset reset;
+    for (const std::string& bitmap : {whole, rle8(runLengthRows(1))}) {
+        SCOPED_TRACE(bitmap.size());
+        env.p().grid.cells.fill(5);
+        bmtest::writeFile("VMR03N18.BMP", "");
+        bmtest::shims::endlessReadsOf("VMR03N18.BMP", bitmap);
+        EXPECT_EQ(bmtest::errorOf([&] { import(false); }), "");
+        EXPECT_EQ(env.p().grid.at(1, 1), 28);
     }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
+#include "mapview/guarded.h"
 #include "mapview/startup.h"
 #include "mapview/view_commands.h"
 #include "mapview/windows.h"
@@ -113,6 +115,18 @@ TEST(Startup, MenuCommandErrorsAreReportedAndTheProgramGoesOn) {
     // Still running: the next command works.
     EXPECT_TRUE(env.window.choose(2, 2));
     EXPECT_EQ(env.p().view.zoom, 1.0f);
+}
+
+// A command that runs out of memory is named as its menu item reads.
+TEST(Startup, CommandsAreNamedAsTheirMenuItemsRead) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&Write & Resample", "Write & Resample"},
+        {"Transparent &Mountains", "Transparent Mountains"},
+        {"&Where am I?", "Where am I?"},
+        {"Salt && Pepper", "Salt & Pepper"},
+        {"Fish &", "Fish &"},
+    };
+    for (const auto& [item, name] : cases) EXPECT_EQ(bm::commandName(item), name) << item;
 }
 
 TEST(FileMenu, StatesAfterCloseAndWithATile) {

@@ -5,15 +5,18 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +265,79 @@ TEST(EditLog, ABatchKilledPartWayIsReplayedNotAtAllAndCutAwayNext) {
         EXPECT_EQ(env.window.debugLines, c.said.empty() ? std::vector<std::string>{} : std::vector{c.said}) << c.what;
         EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"}) << c.what;
     }
+}
+
+// Leaves in the log of `env` a batch of 20 records killed in its 14th record (its file size limit
+// reached), its mark beside it.
+void killBatchInItsFourteenthRecord(LogEnv& env) {
+    std::vector<EditRecord> batch;
+    for (int i = 1; i <= 20; ++i) batch.push_back({i, 2, 44});
+    const int code = bmtest::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (!bmtest::limitFileSize(200)) return 255;
+        bm::appendEditRecords(env.p(), batch);
+        return 0;
+    });
+    ASSERT_EQ(code, -1);
+    ASSERT_TRUE(std::filesystem::exists("VMR03N18.frc.appending"));
+}
+
+// A killed batch's mark is read through interrupted and short reads (and opened again when a
+// signal interrupts the open); a mark that can't be read stops the replay and the next append
+// rather than letting in the batch's records.
+TEST(EditLog, AKilledBatchsMarkHoldsWhateverItsReadsDo) {
+    const std::string old = "   1   1   9\r\n";
+    const std::string cut = " VMR03N18.frc: 13 records and unfinished last record \"  14\" cut away (left by an interrupted append)";
+    {
+        bmtest::shims::Reset reset;
+        LogEnv env(old);
+        killBatchInItsFourteenthRecord(env);
+        bmtest::shims::interruptCalls(true);
+        EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}}));
+        // Once the cut is synced, the new batch's mark is opened: that open is interrupted.
+        bmtest::shims::beforeSyncOf("VMR03N18.frc", [] { bmtest::shims::interruptOpenAndSyncOf("VMR03N18.frc.appending"); });
+        bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}});
+        bmtest::shims::interruptCalls(false);
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), old + "   2   3  44\r\n   4   5   6\r\n");
+        EXPECT_EQ(env.window.debugLines, std::vector<std::string>{cut});
+        EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"VMR03N18.frc"});
+    }
+    {
+        bmtest::shims::Reset reset;
+        LogEnv env(old);
+        killBatchInItsFourteenthRecord(env);
+        const std::string log = bmtest::readFile("VMR03N18.frc");
+        bmtest::shims::failReadsOf("VMR03N18.frc.appending");
+        const std::string error = "Cannot read file: VMR03N18.frc.appending (Input/output error)";
+        EXPECT_EQ(bmtest::errorOf([] { bm::readEditLog("VMR03N18.frc"); }), error);
+        EXPECT_EQ(bmtest::errorOf([&] { bm::appendEditRecords(env.p(), {{2, 3, 44}, {4, 5, 6}}); }), error);
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), log);
+        bmtest::shims::failReadsOf("");
+        EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records, (std::vector<EditRecord>{{1, 1, 9}}));
+    }
+}
+
+// A mark a killed batch left says nothing about a log that has since replaced the removed one,
+// even where the new log is given the old one's inode (as ext4 does at once).
+TEST(EditLog, AStrandedMarkLeavesALogThatReplacedItsOwnAlone) {
+    LogEnv env("   1   1   9\r\n");
+    killBatchInItsFourteenthRecord(env);
+    struct stat before {};
+    ASSERT_EQ(::stat("VMR03N18.frc", &before), 0);
+    std::filesystem::remove("VMR03N18.frc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the clock files are stamped by moves on
+    const std::string backup = "   1   1   9\r\n   2   2   9\r\n   3   3   9\r\n";
+    bmtest::writeFile("VMR03N18.frc", backup);
+    struct stat after {};
+    ASSERT_EQ(::stat("VMR03N18.frc", &after), 0);
+    if (after.st_ino != before.st_ino) GTEST_SKIP() << "the file system gave the new log a new inode";
+    struct statx born {};
+    if (::statx(AT_FDCWD, "VMR03N18.frc", 0, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0)
+        GTEST_SKIP() << "no birth times on this file system";
+    EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records.size(), 3u);
+    bm::appendEditRecords(env.p(), {{4, 4, 9}, {5, 5, 9}});
+    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), backup + "   4   4   9\r\n   5   5   9\r\n");
+    EXPECT_TRUE(env.window.debugLines.empty());
 }
 
 // A Global change over the whole tile appends 65,536 records in one write: the program killed the

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/error.h"
@@ -651,18 +653,21 @@ TEST(KeptClassFile, ReadPutsOnlyAWholeKeptFileBackAndNamesOneItCannot) {
 // A kept file's name taken by something else stops Write & Resample before anything is renamed,
 // and nothing is written where a link points.
 TEST(KeptClassFile, AKeptNameThatIsNotARegularFileStopsBeforeAnythingIsRenamed) {
-    for (const bool link : {true, false}) {
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { fs::create_symlink("elsewhere", kKept); }, "(a symbolic link, not followed)"},
+        {[] { fs::create_directory(kKept); }, "(Is a directory)"},
+        {[] { ASSERT_TRUE(bmtest::makeSocket(kKept)); }, "(not a regular file)"},
+    };
+    for (const auto& [make, reason] : cases) {
+        SCOPED_TRACE(reason);
         bmtest::Env env;
         bmtest::setTileVMR03N18(env.p());
         writeTile(gridWith(0));
         writeFile("elsewhere", "user's");
-        if (link) fs::create_symlink("elsewhere", kKept);
-        else fs::create_directory(kKept);
+        make();
         const auto names = bmtest::fileNames();
         env.dialogs.answer(platform::kIdOk);
-        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }),
-                  link ? "Cannot write file: VMR03N18.bin.kept (a symbolic link, not followed)"
-                       : "Cannot write file: VMR03N18.bin.kept (Is a directory)");
+        EXPECT_EQ(errorOf([&] { bm::WRITERES(env.p()); }), "Cannot write file: VMR03N18.bin.kept " + reason);
         EXPECT_EQ(bmtest::fileNames(), names);
         EXPECT_TRUE(readFile(kClass) == classFileOf(gridWith(0)));
         EXPECT_EQ(readFile("elsewhere"), "user's");
