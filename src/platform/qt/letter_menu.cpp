@@ -52,6 +52,19 @@ void LetterMenu::showEvent(QShowEvent* event) {
 }
 
 void LetterMenu::keyPressEvent(QKeyEvent* event) {
+    // A modifier alone (the Shift of a capital letter) moves nothing: the letter is still to come.
+    switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            QMenu::keyPressEvent(event);
+            return;
+        default:
+            break;
+    }
     if (std::exchange(justOpened_, false) && menuLetter(*event)) {
         const auto items = itemsWithLetter(event->text().at(0));
         if (items.size() > 1) {

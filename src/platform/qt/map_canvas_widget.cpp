@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ std::vector<int> pixelTable(int first, int count, int size, Rule rule) {
 MapCanvasWidget::MapCanvasWidget(ImageCanvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
     setMouseTracking(true);   // moves without a button update the status text
     setAttribute(Qt::WA_OpaquePaintEvent);
+    watchParent();
     syncSize();
 }
 
@@ -117,20 +119,78 @@ void MapCanvasWidget::paintScaled(QPainter& p, const QRect& area, qreal ratio) {
     p.drawImage(QPointF(left / ratio - offset.x(), top / ratio - offset.y()), screen);
 }
 
-QPoint MapCanvasWidget::pixelUnderPointer(const QMouseEvent& event) const {
-    const QPoint reported = event.position().toPoint();
+std::optional<MapCanvasWidget::PointerPixel> MapCanvasWidget::pointerPixel(QPoint reported) const {
     const qreal ratio = devicePixelRatioF();
-    if (ratio == 1.0) return reported;
-    // The window system is asked which screen pixel the pointer is on; the answer is taken while
-    // it lies within a pixel of the one Qt reported (the pointer has not moved on since).
     const std::optional<QPoint> pointer = pointerInWindow(*this);
-    if (!pointer) return reported;
+    if (!pointer) return std::nullopt;
     const QPoint offset = offsetInWindow();
-    const QPoint pixel(canvasPixel(pointer->x(), ratio, offset.x()), canvasPixel(pointer->y(), ratio, offset.y()));
+    const auto covers = [ratio](int d, int from, int size) { return d + 1 > from * ratio && d < (from + size) * ratio; };
+    const bool onCanvas = covers(pointer->x(), offset.x(), canvas_.width()) &&
+                          covers(pointer->y(), offset.y(), canvas_.height());
+    // A screen pixel the canvas covers only in part is drawn with the canvas's edge pixel (see
+    // pixelTable): the pointer there acts on that pixel too.
+    const auto under = [&](int d, int from, int size) {
+        const int pixel = canvasPixel(d, ratio, from);
+        return onCanvas ? std::clamp(pixel, 0, size - 1) : pixel;
+    };
+    const QPoint pixel(under(pointer->x(), offset.x(), canvas_.width()), under(pointer->y(), offset.y(), canvas_.height()));
     const QPoint off = pixel - reported;
-    return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1 ? pixel : reported;
+    if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) return std::nullopt;
+    return PointerPixel{pixel, onCanvas};
 }
 
+QPoint MapCanvasWidget::pixelUnderPointer(const QMouseEvent& event) const {
+    const QPoint reported = event.position().toPoint();
+    if (devicePixelRatioF() == 1.0) return reported;
+    // The window system is asked which screen pixel the pointer is on; the answer is taken while
+    // it lies within a pixel of the one Qt reported (the pointer has not moved on since).
+    const auto pointer = pointerPixel(reported);
+    return pointer ? pointer->pixel : reported;
+}
+
+bool MapCanvasWidget::takeNeighbours(QWidget& around, QMouseEvent& event) {
+    if (!callback_ || devicePixelRatioF() == 1.0) return false;
+    const bool press = event.type() == QEvent::MouseButtonPress;
+    if (press && event.button() != Qt::LeftButton && event.button() != Qt::RightButton) return false;
+    const QPoint reported = mapFrom(&around, event.position().toPoint());
+    const auto pointer = pointerPixel(reported);
+    if (!taking_ && !(pointer && pointer->onCanvas)) return false;
+    if (press) taking_ = true;
+    if (event.type() == QEvent::MouseButtonRelease && event.buttons() == Qt::NoButton) taking_ = false;
+    const QPoint pixel = pointer ? pointer->pixel : reported;
+    callback_(keyState(event.buttons(), event.modifiers()), pixel.x(), pixel.y());
+    return true;
+}
+
+bool MapCanvasWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ParentAboutToChange) {
+        for (QWidget* around : watched_)
+            if (around) around->removeEventFilter(this);
+        watched_.clear();
+        taking_ = false;
+    }
+    if (event->type() == QEvent::ParentChange) watchParent();
+    return QWidget::event(event);
+}
+
+void MapCanvasWidget::watchParent() {
+    if (!watched_.empty()) return;
+    // The scroll area's viewport and the scroll area itself, whose frame borders the canvas.
+    for (QWidget* around = parentWidget(); around && watched_.size() < 2; around = around->parentWidget()) {
+        watched_.emplace_back(around);
+        around->installEventFilter(this);
+        around->setMouseTracking(true);   // its moves without a button update the status text too
+    }
+}
+
+bool MapCanvasWidget::eventFilter(QObject* watched, QEvent* event) {
+    const bool pointer = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                         event->type() == QEvent::MouseButtonRelease;
+    if (pointer)
+        for (QWidget* around : watched_)
+            if (around && around == watched) return takeNeighbours(*around, *static_cast<QMouseEvent*>(event));
+    return QWidget::eventFilter(watched, event);
+}
 void MapCanvasWidget::report(QMouseEvent* event) {
     if (!callback_) return;
     const QPoint pixel = pixelUnderPointer(*event);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,16 @@ void expectFrameOnScreen(QMainWindow& main) {
     EXPECT_TRUE(screen.contains(frame)) << "frame " << describe(frame) << " (device pixels)";
 }
 
-// Counts the pointer events that reach a widget: a test waits for the one its input caused.
+// Counts the pointer events that reach a widget, or the widgets around it (which Qt gives the
+// events of a screen pixel the widget covers only in part): a test waits for the one its input
+// caused.
 class PointerEvents : public QObject {
 public:
-    explicit PointerEvents(QWidget& widget) { widget.installEventFilter(this); }
+    explicit PointerEvents(QWidget& widget) {
+        widget.installEventFilter(this);
+        for (QWidget* around = widget.parentWidget(); around && around != widget.window(); around = around->parentWidget())
+            around->installEventFilter(this);
+    }
     int count = 0;
 
 protected:
@@ -137,6 +144,12 @@ TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
         };
         std::vector<std::string> misses;
         const auto check = [&](QPoint pixel) {
+            // At the map's edges a screen pixel may show what lies beside the map.
+            if (drawnParity(screen, pixel).x() < 0) {
+                misses.push_back("screen pixel " + std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()) +
+                                 " shows no square");
+                return;
+            }
             if (!pointTo(pixel)) {
                 misses.push_back("no event at " + std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()));
                 return;
@@ -154,11 +167,30 @@ TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
         const int down = int(std::floor(ratio * (origin.x() + 19.5 * s)));
         for (int x : screenPixels(ratio, origin.x(), 19 * s, 25 * s)) check({x, across});
         for (int y : screenPixels(ratio, origin.y(), 19 * s, 25 * s)) check({down, y});
+        // The map's first two columns and its first and last two rows, on every screen pixel that
+        // shows them: there the canvas may cover a pixel of the screen only in part.
+        const auto showsMap = [&](QPoint pixel) {
+            return screen.rect().contains(pixel) && drawnParity(screen, pixel).x() >= 0;
+        };
+        for (int x : screenPixels(ratio, origin.x(), 0, 2 * s))
+            if (showsMap({x, across})) check({x, across});
+        for (int y : screenPixels(ratio, origin.y(), 0, 2 * s))
+            if (showsMap({down, y})) check({down, y});
+        std::optional<QPoint> lastRow;
+        if (canvas->visibleRegion().boundingRect().height() == canvas->height())
+            for (int y : screenPixels(ratio, origin.y(), 254 * s, 256 * s))
+                if (showsMap({down, y})) {
+                    check({down, y});
+                    lastRow = QPoint(down, y);   // the last screen row that shows the map
+                }
 
-        // A left click on each screen pixel column of squares 21 and 22 changes the square drawn there.
+        // A left click on each screen pixel column of squares 21 and 22, and on the map's last
+        // screen row, changes the square drawn there.
         constexpr int kPicked = 45;
-        for (int x : screenPixels(ratio, origin.x(), 20 * s, 22 * s)) {
-            const QPoint pixel(x, across);
+        std::vector<QPoint> clicks;
+        for (int x : screenPixels(ratio, origin.x(), 20 * s, 22 * s)) clicks.emplace_back(x, across);
+        if (lastRow) clicks.push_back(*lastRow);
+        for (const QPoint pixel : clicks) {
             const QPoint drawn = drawnParity(screen, pixel);
             driver.answer(resources::dlg::classPick::kId, platform::kIdOk, [](platform::TemplateDialog& d) {
                 auto* list = static_cast<QListWidget*>(d.control(resources::dlg::classPick::kClassList));
@@ -173,9 +205,9 @@ TEST(FractionalScale, PointerActsOnTheSquareDrawnUnderIt) {
                         if (program.grid.at(c, r) == kPicked) changed = {c, r};
                 return !changed.isNull();
             });
-            ASSERT_TRUE(driver.finished()) << "no class pick dialog at screen pixel " << x;
+            ASSERT_TRUE(driver.finished()) << "no class pick dialog at screen pixel " << pixel.x() << ", " << pixel.y();
             if (drawn.x() != changed.x() % 2 || drawn.y() != changed.y() % 2)
-                misses.push_back("click at screen pixel " + std::to_string(x) + ", " + std::to_string(across) +
+                misses.push_back("click at screen pixel " + std::to_string(pixel.x()) + ", " + std::to_string(pixel.y()) +
                                  ": changed square " + std::to_string(changed.x()) + ", " +
                                  std::to_string(changed.y()));
             if (!changed.isNull()) program.grid.set(changed.x(), changed.y(), patternClass(changed.x(), changed.y()));

@@ -115,6 +115,9 @@ TEST(MainWindow, MenuLettersThatItemsShare) {
         {"alt+a", {"g", "g", "g"}, "&Global change | &Greener plains | &Global change"},
         {"alt+a", {"e", "e"}, "&Export Image | &Europe cities"},
         {"alt+z", {"v", "v"}, "&View all map | &View north west"},
+        // Capitals, typed with Shift: the Shift alone moves nothing.
+        {"alt+a", {"G", "g"}, "&Global change | &Greener plains"},
+        {"alt+f", {"shift+c", "C"}, "&Create new file | &Close"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu + (" " + c.letters.join(" ").toStdString()));
