@@ -159,7 +159,8 @@ void SaveFile::fail(const std::string& reason) {
 void SaveFile::prepare() {
     if (!temp_.empty()) return;
     if (target_.empty()) fail(ENOENT);
-    if (!content_) fail(EIO);
+    // The content is held in memory, and a stream in memory fails only when memory runs out.
+    if (!content_) throw NoMemoryError("not enough memory to write " + target_);
 
     path_ = whereSaved(target_);
     struct stat old {};

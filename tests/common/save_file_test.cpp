@@ -127,6 +127,15 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(errorOf([] { save("no-such-dir/a.txt", "x"); }),
               "Cannot write file: no-such-dir/a.txt (No such file or directory)");
+
+    // Content that did not fit in memory (the stream failed) is said to be that, not a disk error.
+    EXPECT_EQ(errorOf([] {
+                  bm::SaveFile file("a.txt", locking());
+                  file.stream().setstate(std::ios::badbit);
+                  file.commit();
+              }),
+              "not enough memory to write a.txt");
+    EXPECT_EQ(bmtest::fileNames(), std::vector<std::string>{"a.txt"});
 }
 
 // Files saved together: none is replaced when one of them can't be.
