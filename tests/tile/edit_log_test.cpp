@@ -320,24 +320,29 @@ TEST(EditLog, AKilledBatchsMarkHoldsWhateverItsReadsDo) {
 // A mark a killed batch left says nothing about a log that has since replaced the removed one,
 // even where the new log is given the old one's inode (as ext4 does at once).
 TEST(EditLog, AStrandedMarkLeavesALogThatReplacedItsOwnAlone) {
-    LogEnv env("   1   1   9\r\n");
-    killBatchInItsFourteenthRecord(env);
-    struct stat before {};
-    ASSERT_EQ(::stat("VMR03N18.frc", &before), 0);
-    std::filesystem::remove("VMR03N18.frc");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the clock files are stamped by moves on
     const std::string backup = "   1   1   9\r\n   2   2   9\r\n   3   3   9\r\n";
-    bmtest::writeFile("VMR03N18.frc", backup);
-    struct stat after {};
-    ASSERT_EQ(::stat("VMR03N18.frc", &after), 0);
-    if (after.st_ino != before.st_ino) GTEST_SKIP() << "the file system gave the new log a new inode";
-    struct statx born {};
-    if (::statx(AT_FDCWD, "VMR03N18.frc", 0, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0)
-        GTEST_SKIP() << "no birth times on this file system";
-    EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records.size(), 3u);
-    bm::appendEditRecords(env.p(), {{4, 4, 9}, {5, 5, 9}});
-    EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), backup + "   4   4   9\r\n   5   5   9\r\n");
-    EXPECT_TRUE(env.window.debugLines.empty());
+    // Other processes may take the freed inode first (tests running side by side): tried again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        LogEnv env("   1   1   9\r\n");
+        killBatchInItsFourteenthRecord(env);
+        struct stat before {};
+        ASSERT_EQ(::stat("VMR03N18.frc", &before), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));   // the clock files are stamped by moves on
+        std::filesystem::remove("VMR03N18.frc");
+        bmtest::writeFile("VMR03N18.frc", backup);
+        struct stat after {};
+        ASSERT_EQ(::stat("VMR03N18.frc", &after), 0);
+        if (after.st_ino != before.st_ino) continue;
+        struct statx born {};
+        if (::statx(AT_FDCWD, "VMR03N18.frc", 0, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0)
+            GTEST_SKIP() << "no birth times on this file system";
+        EXPECT_EQ(bm::readEditLog("VMR03N18.frc").records.size(), 3u);
+        bm::appendEditRecords(env.p(), {{4, 4, 9}, {5, 5, 9}});
+        EXPECT_EQ(bmtest::readFile("VMR03N18.frc"), backup + "   4   4   9\r\n   5   5   9\r\n");
+        EXPECT_TRUE(env.window.debugLines.empty());
+        return;
+    }
+    GTEST_SKIP() << "the file system never gave the new log the removed one's inode";
 }
 
 // A Global change over the whole tile appends 65,536 records in one write: the program killed the
