@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QWindow>
 
 #include <algorithm>
@@ -152,6 +151,8 @@ bool MapCanvasWidget::takeNeighbours(QWidget& around, QMouseEvent& event) {
     if (!callback_ || devicePixelRatioF() == 1.0) return false;
     const bool press = event.type() == QEvent::MouseButtonPress;
     if (press && event.button() != Qt::LeftButton && event.button() != Qt::RightButton) return false;
+    // A move with no button down: a press's release went elsewhere (a dialog the press opened).
+    if (event.type() == QEvent::MouseMove && event.buttons() == Qt::NoButton) taking_ = false;
     const QPoint reported = mapFrom(&around, event.position().toPoint());
     const auto pointer = pointerPixel(reported);
     if (!taking_ && !(pointer && pointer->onCanvas)) return false;
@@ -191,6 +192,7 @@ bool MapCanvasWidget::eventFilter(QObject* watched, QEvent* event) {
             if (around && around == watched) return takeNeighbours(*around, *static_cast<QMouseEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
+
 void MapCanvasWidget::report(QMouseEvent* event) {
     if (!callback_) return;
     const QPoint pixel = pixelUnderPointer(*event);
